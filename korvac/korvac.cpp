@@ -1,5 +1,6 @@
 // The client's entry: the main window, or a detached viewer of one monitor or report.
 #include <cstdio>
+#include <cstdlib>
 
 #include "korvac/ParseMainCommandLine.h"
 #include "korvac/SCA_SrvApplication.h"
@@ -9,6 +10,7 @@
 #include "korvac/SCA_ViewerCommand.h"
 #include "korvac/SCA_ViewerProcess.h"
 #include "libmor/SCA_Limits.h"
+#include "libmor/SCA_ProgramOptions.h"
 #include "libmor/SCA_System.h"
 #include "model/SCA_ConfigObj.h"
 
@@ -22,12 +24,60 @@ int RunViewer(SCA_SrvApplication* app, int argc, char** argv) {
     return viewer.DoProcess(argc, argv);
 }
 
+// The options of the main window and of the detached viewers.
+constexpr tagSCA_PROGRAM_OPTION kOptions[] = {
+    {"conf_name", SCA_OptionValue::Text, "NAME", "the local configuration's name (default korva)"},
+    {"update", SCA_OptionValue::Text, "FILE", "delete FILE (a finished update's file) at start"},
+    {"no_delete_reports", SCA_OptionValue::None, nullptr, "never delete reports"},
+    {"vdm", SCA_OptionValue::Text, "ID", "show only the monitor ID (a detached viewer)"},
+    {"vdr", SCA_OptionValue::Text, "ID", "show only the report ID (a detached viewer)"},
+    {"counter", SCA_OptionValue::Text, "ID", "with -vdm: only that counter of the monitor"},
+    {"pid", SCA_OptionValue::Text, "PID", "with -vdm: only that process of the monitor"},
+    {"screen", SCA_OptionValue::Text, "N", "with -vdm or -vdr: the screen to open on"},
+    {"host", SCA_OptionValue::Text, "HOST", "with -vdm or -vdr: the service's computer"},
+    {"port", SCA_OptionValue::Port, "PORT", "with -vdm or -vdr: the service's port"},
+    {"user", SCA_OptionValue::Text, "NAME", "with -vdm or -vdr: the login user"},
+    {"password", SCA_OptionValue::Text, "TEXT", "with -vdm or -vdr: the login password"},
+};
+
+constexpr const char* kSummary =
+    "The Korvanta desktop client: connects to a korvas service, logs in and shows\n"
+    "its monitors and reports.";
+
+constexpr const char* kEpilogue =
+    "The first login to a new service: user admin, with the password in the\n"
+    "service's initial-password file.\n"
+    "\n"
+    "Exit status: 0 ended normally, 1 failed (no display, another client already\n"
+    "runs, the window could not start), 2 bad command line.\n";
+
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
+bool HasDisplay() {
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before the application object: help and refusals need no display.
+    const SCA_ProgramOptions options("korvac", kSummary, kOptions, kEpilogue);
+    const SCA_ProgramAction action = options.Check(argc, argv, stdout, stderr);
+    if (action != SCA_ProgramAction::Run) {
+        return SCA_ProgramOptions::ExitStatus(action);
+    }
+    if (!HasDisplay()) {
+        // Qt would abort with a core dump; say what is missing instead.
+        std::fprintf(stderr, "korvac: no display (neither DISPLAY nor WAYLAND_DISPLAY is set, "
+                             "and no QT_QPA_PLATFORM is chosen)\n");
+        return SCA_EXIT_FAILURE;
+    }
     SCA_ConfigObj params("Params", nullptr);
     if (!SCA_InitSystem(SCA_ALL_ONES)) {
-        std::printf("Cannot initialize the SCA platform library.\n");
+        std::fprintf(stderr, "Cannot initialize the SCA platform library.\n");
         return 1;
     }
     int result = 0;
