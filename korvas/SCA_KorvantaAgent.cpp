@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "korvas/SCA_KorvantaAgent.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr uint32_t kTextSize = 256;
+constexpr uint32_t kMsPerSecond = 1000;
 // The agent's id until the factory gives it the connection's.
 constexpr uint32_t kNoAgentId = SCA_ALL_ONES;
 constexpr uint32_t kStatusOk = 1;
@@ -237,31 +239,43 @@ int SCA_KorvantaAgent::LoginEx2(SCA_ConfigObj* loginData, SCA_ConfigObj** loginR
     if (m_LoggedIn == 0) {
         SCA_StrnCpy(m_UserName, user, sizeof(m_UserName));
     }
-    // A login from an address that must wait is held until its turn, never refused unchecked:
-    // the administrator gets in from an address where someone else guesses.
+    // A login from a peer that must wait is held until its turn, never refused unchecked but
+    // to make room for a peer that holds fewer connections: the administrator gets in from an
+    // address where someone else guesses.
+    const char* peer = m_Connection->GetPeerKey();
+    const char* from = m_Connection->GetPeerName();
     uint64_t checkStart = 0;
-    if (!m_Connection->AwaitLoginTurn(&checkStart)) {
+    const bool turn = m_Connection->AwaitLoginTurn(&checkStart) != 0;
+    if (!turn && !m_Connection->HasGivenWay()) {
         report(SCA_LEVEL_ERROR,
                "SCA_KorvantaAgent::LoginEx2: login of %s@%s (%s) dropped unchecked: the "
                "connection ended while the login waited for its turn",
-               user, host, m_Connection->GetPeerAddress());
+               user, host, from);
         return 0;
     }
     const uint32_t mode = GetLoginMode();
     uint32_t status = 0;
     char refusal[kTextSize] = "";
-    if (IsLoginRefused(mode, refusal, sizeof(refusal))) {
+    SCA_NetLoginThrottle* throttle = m_Connection->GetServer()->GetLoginThrottle();
+    if (!turn) {
+        const uint32_t waitMs = throttle->GetWaitMs(peer, SCA_NetLoginThrottle::NowMs());
+        std::snprintf(refusal, sizeof(refusal), "too many failed logins from %s; try again in %u s",
+                      peer, std::max(1u, (waitMs + kMsPerSecond - 1) / kMsPerSecond));
+        report(SCA_LEVEL_ERROR,
+               "SCA_KorvantaAgent::LoginEx2: login of %s@%s (%s) refused unchecked to make room "
+               "for a peer that holds fewer connections: %s",
+               user, host, from, refusal);
+    } else if (IsLoginRefused(mode, refusal, sizeof(refusal))) {
         report(SCA_LEVEL_ERROR, "SCA_KorvantaAgent::LoginEx2: login of %s@%s (%s) refused: %s",
-               user, host, m_Connection->GetPeerAddress(), refusal);
+               user, host, from, refusal);
     } else if (!CheckCredential(&data, mode, user, &status)) {
         return 0;
     } else if (status != SCA_KORVANTA_LOGGED_IN) {
-        m_Connection->GetServer()->GetLoginThrottle()->LoginFailed(m_Connection->GetPeerAddress(),
-                                                                   checkStart);
+        throttle->LoginFailed(peer, checkStart);
         SCA_StrnCpy(refusal, "user authentication failed", sizeof(refusal));
         // Who failed, from where: the line an administrator searches the journal for.
         report(SCA_LEVEL_ERROR, "SCA_KorvantaAgent::LoginEx2: login of %s@%s (%s) failed", user,
-               host, m_Connection->GetPeerAddress());
+               host, from);
     }
     SCA_ConfigObj* results =
         NewReply("LoginResults", "LoginEx2", "cannot create login results object");

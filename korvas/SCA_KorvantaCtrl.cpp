@@ -373,7 +373,7 @@ int SCA_KorvantaCtrl::DoStartServer() {
     m_Server->SetConnectionLimits(cap, SCA_KORVAS_STRANGER_MAX_PAYLOAD,
                                   SCA_KORVAS_STRANGER_IDLE_MS);
     m_Server->SetStrangerLimits(std::max(1u, cap / SCA_KORVAS_STRANGER_SHARE),
-                                SCA_KORVAS_STRANGERS_PER_ADDRESS);
+                                SCA_KORVAS_STRANGERS_PER_PEER);
     m_Factory->SetServer(m_Server);
     m_ServerPort.store(m_Server->GetServerPort());
     report(SCA_LEVEL_INFO, "%s v%s Started on - %s:%u", m_Config.GetProductName(),

@@ -55,9 +55,10 @@ inline constexpr const char* SCA_OPTION_MAX_CONNECTIONS = "Max Client Connection
 inline constexpr uint32_t SCA_KORVAS_STRANGER_MAX_PAYLOAD = 1u << 20;
 inline constexpr uint32_t SCA_KORVAS_STRANGER_IDLE_MS = 60000;
 // Connections that have not logged in hold at most a quarter of the cap, and a few from one
-// address: enough for the windows and viewers of one client logging in at once.
+// peer (an address, or a loopback address and its user): enough for the windows and viewers of
+// one client logging in at once.
 inline constexpr uint32_t SCA_KORVAS_STRANGER_SHARE = 4;
-inline constexpr uint32_t SCA_KORVAS_STRANGERS_PER_ADDRESS = 8;
+inline constexpr uint32_t SCA_KORVAS_STRANGERS_PER_PEER = 8;
 
 // What a monitor operation decides under the data lock, before its task is driven.
 enum class SCA_TaskStep {

@@ -554,26 +554,36 @@ std::string SCA_KorvantaProtocolDoc::Session(const SessionLimits& limits) {
            "- A service takes at most " +
            Number(limits.Connections) + " connections (the advanced option \"" +
            limits.ConnectionsOption +
-           "\" changes that). A connection that has not logged in is a stranger: strangers "
-           "hold at most a " +
+           "\" changes that). A connection that has not logged in is a stranger. Strangers are "
+           "counted by peer: an address, or on loopback the user that owns the client's socket "
+           "(see the login above). They hold at most a " +
            Number(limits.StrangerShare) + "th of the connections and " +
-           Number(limits.StrangersPerAddress) +
-           " from one address (each loopback address is one as any other: a flood from one "
-           "never takes the places of this computer's other clients), a stranger's frame "
-           "carries at most " +
+           Number(limits.StrangersPerPeer) + " of one peer, a stranger's frame carries at most " +
            Number(limits.StrangerMaxPayload) + " bytes, and a stranger that sends nothing for " +
            Number(limits.StrangerIdleMs / kMsPerSecond) +
-           " s is closed. A new stranger past a stranger limit, or past the cap, takes the "
-           "place of the stranger that has waited longest, of its own address when that "
-           "address is at its limit, else of the address with the most strangers; one that "
-           "has not answered the greeting gives way before one that has, and one whose request "
-           "has arrived (a login held for its turn too) keeps its place. A new connection is "
-           "refused only when logged-in clients fill the cap or every stranger of its address "
-           "has a request under way. So a crowd of clients that log in at once from one "
-           "address, or a flood that shares the address of a client, may take that client's "
-           "place before it has logged in; clients of other addresses keep theirs. With " +
-           Number(limits.StrangersPerAddress) + " strangers an address gets at most " +
-           Number(SCA_NetLoginThrottle::MostChecksPerMinute(limits.StrangersPerAddress)) +
+           " s is closed. A new stranger whose own peer holds " + Number(limits.StrangersPerPeer) +
+           " takes the place of one of that peer's that has not answered the greeting, else of "
+           "its stranger idle longest; when all of them have requests under way (a login held "
+           "for its turn too) it is refused. A new stranger past the share of all strangers, or "
+           "past the cap, takes the place of a stranger of the peer that holds the most, when "
+           "that one holds at least two more than its own: one that has not answered the "
+           "greeting gives way first, then one that waits idle, then a login held for its turn, "
+           "which is refused unchecked. So however many strangers other peers hold, held logins "
+           "or not, a connection of a peer that holds fewer gets a place, and its login is "
+           "checked as its own peer's wait allows: a guesser on this computer that runs as "
+           "another user than the administrator's client never keeps it out, whatever loopback "
+           "addresses it uses. A new connection is refused only when logged-in clients fill the "
+           "cap, when every stranger of its own peer has a request under way, or when every "
+           "peer holds at most one stranger more than its own or has only requests being "
+           "answered; the service's log names which. What is not promised: clients that the "
+           "service cannot tell apart (one remote address shared by many computers, or one local "
+           "user) are one peer, so a crowd of clients that log in at once as one peer, or a "
+           "flood or a guesser of that same peer, may take a client's place or hold its login "
+           "up to the longest wait; and as many remote addresses, each holding one stranger, as "
+           "there are places for strangers can keep a new address out while their logins are "
+           "held. With " +
+           Number(limits.StrangersPerPeer) + " strangers a peer gets at most " +
+           Number(SCA_NetLoginThrottle::MostChecksPerMinute(limits.StrangersPerPeer)) +
            " failed logins checked in any minute.\n"
            "- Operations that change the service or reveal a secret need the login; the status "
            "and information queries and the login itself do not.\n"

@@ -37,7 +37,7 @@ public:
         uint32_t Connections;
         const char* ConnectionsOption;
         uint32_t StrangerShare;
-        uint32_t StrangersPerAddress;
+        uint32_t StrangersPerPeer;
         uint32_t StrangerMaxPayload;
         uint32_t StrangerIdleMs;
     };

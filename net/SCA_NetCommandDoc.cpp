@@ -55,29 +55,38 @@ std::string LoginSecurity() {
            "own login user by signature. A login is checked by the mode its greeting told; when "
            "the mode changed since, the login is refused and the client connects again.\n\n"
            "A refused login answers \"LoginStatus\" 0 with a text \"LoginMessage\" that says why. "
+           "Failed logins are counted by peer: the client's address, or for a client on the "
+           "service's own computer (a loopback address) the user that owns its socket, as the "
+           "system's socket diagnostics tell it, on whichever loopback address (every local "
+           "program may take any of them; where the system cannot say, the address counts). "
            "After " +
            std::to_string(SCA_NetLoginThrottle::kFreeFailures) +
-           " failed logins from one address, that address waits " +
+           " failed logins of one peer, that peer waits " +
            std::to_string(SCA_NetLoginThrottle::kFirstWaitMs / 1000) +
            " second before its next login is checked, twice as long after every further "
            "failure, up to " +
            std::to_string(SCA_NetLoginThrottle::kLongestWaitMs / 1000) +
            " seconds, counted from the start of its latest failed check. A login that comes "
-           "while its address waits is held, never refused unchecked: when the wait is over, "
-           "every login held then is checked, together. So every login is answered at most " +
+           "while its peer waits is held: when the wait is over, every login held then is "
+           "checked, together. So every login is answered at most " +
            std::to_string(SCA_NetLoginThrottle::kLongestWaitMs / 1000) +
            " seconds after it came (and the time its check takes), the right password too while "
-           "someone else guesses from the same address; and since a connection has one request "
-           "at a time, an address gets at most two checks a minute for each of its connections "
-           "that holds a login, plus " +
+           "someone else guesses as the same peer; and since a connection has one request at a "
+           "time, a peer gets at most two checks a minute for each of its connections that holds "
+           "a login, plus " +
            std::to_string(SCA_NetLoginThrottle::MostChecksPerMinute(0)) +
            " more while its wait still grows. A login that succeeds changes none of "
-           "this: it would otherwise give a guesser at the same address fresh tries. Failures "
+           "this: it would otherwise give a guesser of the same peer fresh tries. Failures "
            "are forgotten " +
            std::to_string(SCA_NetLoginThrottle::kForgetMs / 60000) +
-           " minutes after the last. A held login whose connection closes, or whose server "
-           "stops, is dropped without being checked; a held login is never closed to make room "
-           "for another connection.\n\n";
+           " minutes after the last. A held login is dropped without being checked, and without "
+           "an answer, when its connection is reset or its server stops; a client that shuts "
+           "down its sending side after its login, or closes, is answered in its turn as any "
+           "other. A held login gives way only to a connection of another peer that holds at least "
+           "two fewer connections that have not logged in, when those fill their share (see "
+           "Session): it "
+           "is then refused unchecked with \"too many failed logins from <peer>; try again in "
+           "<n> s\" and its connection closed.\n\n";
 }
 
 } // namespace

@@ -106,8 +106,23 @@ int SCA_NetServerAgent::StopIfIdle() {
     return 1;
 }
 
-void SCA_NetServerAgent::SetPeerAddress(const char* address) {
-    SCA_StrnCpy(m_PeerAddress, address, sizeof(m_PeerAddress));
+void SCA_NetServerAgent::SetPeer(const SCA_NetPeer& peer) {
+    SCA_StrnCpy(m_PeerAddress, peer.Address.c_str(), sizeof(m_PeerAddress));
+    SCA_StrnCpy(m_PeerKey, peer.Key().c_str(), sizeof(m_PeerKey));
+    SCA_StrnCpy(m_PeerName, peer.Name().c_str(), sizeof(m_PeerName));
+}
+
+int SCA_NetServerAgent::GiveWay() {
+    {
+        std::lock_guard<std::mutex> lock(m_StopLock);
+        if (!m_HoldingLogin || m_StopRequested) {
+            return 0;
+        }
+        m_GaveWay.store(1);
+        m_StopRequested = true;
+    }
+    m_Server->GetLoginThrottle()->Wake();
+    return 1;
 }
 
 int SCA_NetServerAgent::IsLoopbackPeer() const {
@@ -115,13 +130,20 @@ int SCA_NetServerAgent::IsLoopbackPeer() const {
 }
 
 int SCA_NetServerAgent::AwaitLoginTurn(uint64_t* startMs) {
+    {
+        std::lock_guard<std::mutex> lock(m_StopLock);
+        m_HoldingLogin = !m_StopRequested;
+    }
     // A login whose client has gone is not checked when its turn comes: its result would
-    // still change what the address's next logins meet, and tell it to nobody.
-    return m_Server->GetLoginThrottle()->AwaitTurn(
-               m_PeerAddress, [this] { return IsStopping() || m_Transport->HasPeerLeft() != 0; },
-               startMs)
-               ? 1
-               : 0;
+    // still change what the peer's next logins meet, and tell it to nobody. One that only
+    // half-closed still reads its answer.
+    const bool turn = m_Server->GetLoginThrottle()->AwaitTurn(
+        m_PeerKey, [this] { return IsStopping() || m_Transport->IsPeerGone() != 0; }, startMs);
+    // From here on the login is checked or dropped: it can no longer give way. One that gave
+    // way as its turn came is not checked: its place is counted as free already.
+    std::lock_guard<std::mutex> lock(m_StopLock);
+    m_HoldingLogin = false;
+    return turn && m_GaveWay.load() == 0 ? 1 : 0;
 }
 
 bool SCA_NetServerAgent::BeginAnswer() {

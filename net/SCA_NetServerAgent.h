@@ -8,6 +8,7 @@
 #include "libmor/SCA_Event.h"
 #include "libmor/SCA_ThreadObj.h"
 #include "net/SCA_NetMessage.h"
+#include "net/SCA_NetPeer.h"
 
 class SCA_NetSocket;
 class SCA_NetTransport;
@@ -53,13 +54,22 @@ public:
     SCA_VirtualCmdServer* GetServer() const { return m_Server; }
     // The peer's address as text, as the server took it when it accepted the connection.
     const char* GetPeerAddress() const { return m_PeerAddress; }
+    // Who the peer is, as the server counts its places and failed logins (SCA_NetPeer::Key):
+    // the address, and the owner of a loopback peer's socket.
+    const char* GetPeerKey() const { return m_PeerKey; }
+    // The peer as the log names it: its address, and the owner of a loopback peer's socket.
+    const char* GetPeerName() const { return m_PeerName; }
     // 1 when the peer is on this computer's loopback.
     int IsLoopbackPeer() const;
     // For a login handler, on the connection's thread: holds the login until the login
-    // throttle lets its address's next login be checked (SCA_NetLoginThrottle). 1 with *startMs,
-    // when the check may begin; 0 when the connection stops or its peer leaves first: the login
-    // is then dropped unchecked.
+    // throttle lets its peer's next login be checked (SCA_NetLoginThrottle). 1 with *startMs,
+    // when the check may begin; 0 when the login is not to be checked: the connection stops,
+    // its peer is gone (reset, not merely half-closed), or it gave its place to a peer that
+    // holds fewer (HasGivenWay).
     int AwaitLoginTurn(uint64_t* startMs);
+    // 1 when the login held last gave way to make room for another peer's connection: it is
+    // to be refused unchecked, and the connection ends once that answer is out.
+    int HasGivenWay() const { return m_GaveWay.load(); }
 
     // Nonzero for the transport's own control codes, 2 to 11.
     static int IsInternalCommand(uint32_t code);
@@ -74,7 +84,10 @@ private:
     // The agent whose thread calls, or null on any other thread.
     static SCA_NetServerAgent* Current();
 
-    void SetPeerAddress(const char* address);
+    void SetPeer(const SCA_NetPeer& peer);
+    // Ends the login held for its turn, to make room: it is answered as refused and the
+    // connection closes after. 0 when no login is held (any more).
+    int GiveWay();
     // 1 once Stop was called.
     bool IsStopping();
     // Whether a request is being answered: from its arrival until its reply went out.
@@ -102,14 +115,18 @@ private:
     uint32_t m_Id;
     std::atomic<int> m_Authenticated{0};
     char m_PeerAddress[64] = "";
+    char m_PeerKey[64] = "";
+    char m_PeerName[96] = "";
     SCA_Event m_StartSignal;
     SCA_NetTransport* m_Transport = nullptr;
     SCA_VirtualCmdServer* m_Server;
     SCA_Object* m_Session = nullptr;
     std::atomic<int> m_Finished{0};
-    std::mutex m_StopLock; // guards the two below
+    std::mutex m_StopLock; // guards the three below
     bool m_StopRequested = false;
     bool m_Answering = false;
+    bool m_HoldingLogin = false;
+    std::atomic<int> m_GaveWay{0};
     SCA_NetMessage m_Request;
     SCA_NetMessage m_Reply;
 };

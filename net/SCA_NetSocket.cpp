@@ -250,13 +250,14 @@ size_t SCA_NetSocket::Peek(char* buf, size_t size) const {
     return count > 0 ? static_cast<size_t>(count) : 0;
 }
 
-int SCA_NetSocket::HasPeerLeft() const {
+int SCA_NetSocket::IsPeerGone() const {
     if (m_Descriptor < 0 || !Connected()) {
         return 1;
     }
-    pollfd entry{m_Descriptor, POLLRDHUP, 0};
+    // POLLHUP comes only once neither direction is left; a peer's FIN alone gives POLLRDHUP.
+    pollfd entry{m_Descriptor, 0, 0};
     const int ready = poll(&entry, 1, 0);
-    return ready > 0 && (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 ? 1 : 0;
+    return ready > 0 && (entry.revents & (POLLHUP | POLLERR)) != 0 ? 1 : 0;
 }
 
 uint16_t SCA_NetSocket::GetLocalPort() const {

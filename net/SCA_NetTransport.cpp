@@ -283,8 +283,8 @@ int SCA_NetTransport::HasPeerSent() const {
            m_Link->GetReceivedBytes() != 0;
 }
 
-int SCA_NetTransport::HasPeerLeft() const {
-    return m_Link == nullptr || m_Link->HasPeerLeft() != 0 ? 1 : 0;
+int SCA_NetTransport::IsPeerGone() const {
+    return m_Link == nullptr || m_Link->IsPeerGone() != 0 ? 1 : 0;
 }
 
 int SCA_NetTransport::HasUnreadFrame() const {

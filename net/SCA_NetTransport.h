@@ -78,8 +78,9 @@ public:
 
     // 1 once the peer sent any byte, read or still waiting. Safe from any thread.
     int HasPeerSent() const;
-    // 1 once the peer has closed its end (or the connection has ended). Safe from any thread.
-    int HasPeerLeft() const;
+    // 1 once the connection is gone (SCA_NetSocket::IsPeerGone), not merely half-closed by the
+    // peer. Safe from any thread.
+    int IsPeerGone() const;
 
     // 0 before the first Connect and once the connection has ended.
     int Connected() const;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
@@ -174,23 +175,35 @@ void SCA_VirtualCmdServer::SetConnectionLimits(uint32_t maxConnections, uint32_t
     m_StrangerIdleMs.store(strangerIdleMs);
 }
 
-void SCA_VirtualCmdServer::SetStrangerLimits(uint32_t maxStrangers, uint32_t maxPerAddress) {
+void SCA_VirtualCmdServer::SetStrangerLimits(uint32_t maxStrangers, uint32_t maxPerPeer) {
     m_MaxStrangers.store(maxStrangers);
-    m_MaxStrangersPerAddress.store(maxPerAddress);
+    m_MaxStrangersPerPeer.store(maxPerPeer);
+}
+
+void SCA_VirtualCmdServer::SetPeerHook(PeerHook hook) {
+    std::lock_guard<std::mutex> lock(m_AgentsLock);
+    m_PeerHook = std::move(hook);
 }
 
 void SCA_VirtualCmdServer::SetPeerAddressHook(PeerAddressHook hook) {
-    std::lock_guard<std::mutex> lock(m_AgentsLock);
-    m_PeerAddressHook = std::move(hook);
+    if (!hook) {
+        SetPeerHook(nullptr);
+        return;
+    }
+    SetPeerHook([hook = std::move(hook)](const SCA_NetPeer& peer) {
+        SCA_NetPeer changed = peer;
+        changed.Address = hook(peer.Address);
+        return changed;
+    });
 }
 
-uint32_t SCA_VirtualCmdServer::GetStrangerCount(const char* address) const {
+uint32_t SCA_VirtualCmdServer::GetStrangerCount(const char* peer) const {
     std::lock_guard<std::mutex> lock(m_AgentsLock);
     uint32_t count = 0;
     for (auto* node = m_Agents.GetHead(); node != nullptr; node = node->GetNext()) {
         SCA_NetServerAgent* agent = node->GetItem();
-        if (IsStranger(agent) &&
-            (address == nullptr || std::strcmp(agent->GetPeerAddress(), address) == 0)) {
+        if (IsStranger(agent) && (peer == nullptr || std::strcmp(agent->GetPeerKey(), peer) == 0 ||
+                                  std::strcmp(agent->GetPeerAddress(), peer) == 0)) {
             ++count;
         }
     }
@@ -254,11 +267,11 @@ bool SCA_VirtualCmdServer::AcceptConnections() {
             }
             break;
         }
-        arrivals.push_back({link, PeerAddressOf(*link)});
+        arrivals.push_back({link, PeerOf(*link)});
     }
     DropDoomedArrivals(&arrivals);
     for (Arrival& arrival : arrivals) {
-        if (arrival.Link != nullptr && !ServeConnection(arrival.Link, arrival.Address)) {
+        if (arrival.Link != nullptr && !ServeConnection(arrival.Link, arrival.Peer)) {
             resourcesLeft = false;
         }
     }
@@ -267,35 +280,35 @@ bool SCA_VirtualCmdServer::AcceptConnections() {
 
 void SCA_VirtualCmdServer::DropDoomedArrivals(std::vector<Arrival>* arrivals) {
     // Strangers arrive faster than the listener starts threads in a flood: it drains the queue
-    // in one go, and of the newcomers from one address only as many as that address may keep
-    // get a thread; the older ones would be closed at once by the newer to make room anyway.
-    const uint32_t maxPerAddress = m_MaxStrangersPerAddress.load();
+    // in one go, and of the newcomers of one peer only as many as that peer may keep get a
+    // thread; the older ones would be closed at once by the newer to make room anyway.
+    const uint32_t maxPerPeer = m_MaxStrangersPerPeer.load();
     const uint32_t maxStrangers = m_MaxStrangers.load();
     std::map<std::string, uint32_t> newer;
     uint32_t kept = 0;
     for (auto arrival = arrivals->rbegin(); arrival != arrivals->rend(); ++arrival) {
-        uint32_t& fromAddress = newer[arrival->Address];
-        const bool addressFull = maxPerAddress != 0 && fromAddress >= maxPerAddress;
-        if (addressFull || (maxStrangers != 0 && kept >= maxStrangers)) {
+        uint32_t& ofPeer = newer[arrival->Peer.Key()];
+        const bool peerFull = maxPerPeer != 0 && ofPeer >= maxPerPeer;
+        if (peerFull || (maxStrangers != 0 && kept >= maxStrangers)) {
             SCA_Object::Destroy(arrival->Link);
             arrival->Link = nullptr;
             ++m_ClosedStrangers;
             continue;
         }
-        ++fromAddress;
+        ++ofPeer;
         ++kept;
     }
 }
 
-bool SCA_VirtualCmdServer::ServeConnection(SCA_NetSocket* link, const std::string& address) {
+bool SCA_VirtualCmdServer::ServeConnection(SCA_NetSocket* link, const SCA_NetPeer& peer) {
     auto report = SCA_GetReportFunction(__FILE__, __LINE__);
-    if (!MakeRoom(address)) {
+    const std::string key = peer.Key();
+    const Room room = MakeRoom(key);
+    if (room != Room::Made) {
         // Refused before any thread or buffer is spent on it, so that a flood of connections
         // costs the server nothing beyond the accept.
         SCA_Object::Destroy(link);
-        report(SCA_LEVEL_WARNING,
-               "SCA_VirtualCmdServer::ThreadFunc: connection refused, %u connections are served",
-               m_MaxConnections.load());
+        ReportRefused(key, room);
         return true;
     }
     ReportClosedStrangers();
@@ -306,7 +319,7 @@ bool SCA_VirtualCmdServer::ServeConnection(SCA_NetSocket* link, const std::strin
     }
     bool listed = false;
     if (agent != nullptr && agent->IsConstructed()) {
-        agent->SetPeerAddress(address.c_str());
+        agent->SetPeer(peer);
         std::lock_guard<std::mutex> lock(m_AgentsLock);
         listed = m_Agents.AddItemToTail(agent, id) != 0;
     }
@@ -324,32 +337,31 @@ bool SCA_VirtualCmdServer::ServeConnection(SCA_NetSocket* link, const std::strin
     return false;
 }
 
-std::string SCA_VirtualCmdServer::PeerAddressOf(const SCA_NetSocket& link) {
-    char peer[64] = "";
-    link.GetPeerAddress(peer, sizeof(peer));
+SCA_NetPeer SCA_VirtualCmdServer::PeerOf(const SCA_NetSocket& link) {
+    const SCA_NetPeer peer = SCA_NetPeer::Of(link);
     std::lock_guard<std::mutex> lock(m_AgentsLock);
-    return m_PeerAddressHook ? m_PeerAddressHook(peer) : std::string(peer);
+    return m_PeerHook ? m_PeerHook(peer) : peer;
 }
 
-bool SCA_VirtualCmdServer::MakeRoom(const std::string& address) {
-    // The strangers of each address: how many, and the oldest's place in the list (which
-    // runs from the oldest connection).
+SCA_VirtualCmdServer::Room SCA_VirtualCmdServer::MakeRoom(const std::string& peer) {
+    // The strangers of each peer: how many, and the oldest's place in the list (which runs
+    // from the oldest connection).
     struct Strangers {
         uint32_t Count = 0;
         uint32_t Oldest = 0;
     };
     const uint32_t cap = m_MaxConnections.load();
     const uint32_t maxStrangers = m_MaxStrangers.load();
-    const uint32_t maxPerAddress = m_MaxStrangersPerAddress.load();
+    const uint32_t maxPerPeer = m_MaxStrangersPerPeer.load();
     std::lock_guard<std::mutex> lock(m_AgentsLock);
     uint32_t loggedIn = 0;
     uint32_t strangers = 0;
     uint32_t place = 0;
-    std::map<std::string, Strangers> byAddress;
+    std::map<std::string, Strangers> byPeer;
     for (auto* node = m_Agents.GetHead(); node != nullptr; node = node->GetNext(), ++place) {
         SCA_NetServerAgent* agent = node->GetItem();
         if (IsStranger(agent)) {
-            Strangers& of = byAddress[agent->GetPeerAddress()];
+            Strangers& of = byPeer[agent->GetPeerKey()];
             of.Oldest = of.Count++ == 0 ? place : of.Oldest;
             ++strangers;
         } else if (!agent->IsFinished() && !agent->IsStopping()) {
@@ -357,50 +369,64 @@ bool SCA_VirtualCmdServer::MakeRoom(const std::string& address) {
         }
     }
     if (cap != 0 && loggedIn >= cap) {
-        return false;
+        return Room::CapFull;
     }
-    // Loopback addresses are held to their share as any other: a flood from one of them would
-    // otherwise take the places of this computer's other clients, the more so the busier it
-    // keeps the computer. Those clients are strangers only until their login.
-    const auto own = byAddress.find(address);
-    const bool addressFull =
-        maxPerAddress != 0 && own != byAddress.end() && own->second.Count >= maxPerAddress;
+    const uint32_t own = byPeer[peer].Count;
+    const bool peerFull = maxPerPeer != 0 && own >= maxPerPeer;
     const bool full = (cap != 0 && loggedIn + strangers >= cap) ||
                       (maxStrangers != 0 && strangers >= maxStrangers);
-    if (!addressFull && !full) {
-        return true;
+    if (!peerFull && !full) {
+        return Room::Made;
     }
-    // Whom to close: the own address's oldest stranger when that address is at its limit,
-    // else one of the address with the most strangers (among equals, the one whose oldest
-    // waited longest), where a flood comes from rather than a client that logs in.
-    std::vector<std::pair<std::string, Strangers>> order(byAddress.begin(), byAddress.end());
-    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-        const bool aOwn = addressFull && a.first == address;
-        const bool bOwn = addressFull && b.first == address;
-        if (aOwn != bOwn) {
-            return aOwn;
+    // A peer's newcomer takes the place of its own stranger that waited longest, but never of
+    // its own login held for its turn: so many connections of a guesser cannot end the login
+    // that its administrator, told from it by nothing, waits with.
+    if (peerFull) {
+        return CloseStrangerOf(peer, Yield::Silent) || CloseStrangerOf(peer, Yield::Idle)
+                   ? Room::Made
+                   : Room::PeerFull;
+    }
+    // The strangers in all are at their limit: a peer that holds at least two more than this
+    // one gives way, the one that holds the most first (among equals, the one whose oldest
+    // waited longest), so that every peer keeps a fair share however many strangers the others
+    // hold. Two more, not one: two peers one apart would otherwise take each other's places
+    // in turn for ever. Loopback peers are held to it as any other: a flood from one would
+    // otherwise take the places of this computer's other clients.
+    std::vector<std::pair<std::string, Strangers>> order;
+    for (const auto& entry : byPeer) {
+        if (entry.second.Count > own + 1 || entry.first == peer) {
+            order.push_back(entry);
         }
+    }
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
         return a.second.Count != b.second.Count ? a.second.Count > b.second.Count
                                                 : a.second.Oldest < b.second.Oldest;
     });
-    for (const auto& [peer, count] : order) {
-        if (CloseStrangerOf(peer, false) || CloseStrangerOf(peer, true)) {
-            ++m_ClosedStrangers;
-            return true;
-        }
-        if (addressFull) {
-            return false; // an address at its limit never takes the place of another's
+    for (const auto& [other, count] : order) {
+        if (CloseStrangerOf(other, Yield::Silent) || CloseStrangerOf(other, Yield::Idle) ||
+            (other != peer && CloseStrangerOf(other, Yield::HeldLogin))) {
+            return Room::Made;
         }
     }
-    return false;
+    return Room::RequestsFull;
 }
 
-bool SCA_VirtualCmdServer::CloseStrangerOf(const std::string& peer, bool spoken) {
-    // One whose request has arrived is left alone (StopIfIdle): it is answered, and may log in.
+bool SCA_VirtualCmdServer::CloseStrangerOf(const std::string& peer, Yield yield) {
+    // One whose request has arrived is left alone (StopIfIdle): it is answered, and may log
+    // in; but for a login held for its turn, which is refused unchecked (GiveWay).
     for (auto* node = m_Agents.GetHead(); node != nullptr; node = node->GetNext()) {
         SCA_NetServerAgent* agent = node->GetItem();
-        if (IsStranger(agent) && peer == agent->GetPeerAddress() &&
-            (spoken || !agent->HasSpoken()) && agent->StopIfIdle()) {
+        if (!IsStranger(agent) || peer != agent->GetPeerKey()) {
+            continue;
+        }
+        if (yield == Yield::HeldLogin) {
+            if (agent->GiveWay()) {
+                ++m_ClosedStrangers;
+                ++m_GaveWayLogins;
+                return true;
+            }
+        } else if ((yield == Yield::Idle || !agent->HasSpoken()) && agent->StopIfIdle()) {
+            ++m_ClosedStrangers;
             return true;
         }
     }
@@ -420,10 +446,45 @@ void SCA_VirtualCmdServer::ReportClosedStrangers() {
     SCA_GetReportFunction(__FILE__, __LINE__)(
         SCA_LEVEL_WARNING,
         "SCA_VirtualCmdServer::ThreadFunc: connections that had not logged in, closed to make "
-        "room for new ones: %u",
-        m_ClosedStrangers);
+        "room for new ones: %u, of them logins held for their turn and refused unchecked: %u",
+        m_ClosedStrangers, m_GaveWayLogins);
     m_ClosedStrangers = 0;
+    m_GaveWayLogins = 0;
     m_ClosedStrangersReportMs = now;
+}
+
+void SCA_VirtualCmdServer::ReportRefused(const std::string& peer, Room room) {
+    // A flood is refused connection after connection: its first refusal is told at once, the
+    // rest counted into one line a while later.
+    ++m_Refused;
+    const uint64_t now = SCA_NetLoginThrottle::NowMs();
+    if (m_RefusedReportMs != 0 && now - m_RefusedReportMs < kClosedReportMs) {
+        return;
+    }
+    char because[256];
+    switch (room) {
+    case Room::CapFull:
+        std::snprintf(because, sizeof(because), "logged-in clients take all %u connections",
+                      m_MaxConnections.load());
+        break;
+    case Room::PeerFull:
+        std::snprintf(because, sizeof(because),
+                      "its %u connections that have not logged in all have requests under way",
+                      m_MaxStrangersPerPeer.load());
+        break;
+    default:
+        std::snprintf(because, sizeof(because),
+                      "the places of connections that have not logged in are all taken by "
+                      "requests under way or by peers that hold no more than it");
+        break;
+    }
+    SCA_GetReportFunction(__FILE__, __LINE__)(
+        SCA_LEVEL_WARNING,
+        "SCA_VirtualCmdServer::ThreadFunc: connection from %s refused: %s (connections refused "
+        "since the last such line: %u)",
+        peer.c_str(), because, m_Refused);
+    m_Refused = 0;
+    m_RefusedReportMs = now;
 }
 
 SCA_NetServerAgent* SCA_VirtualCmdServer::TakeAgent(bool finishedOnly) {

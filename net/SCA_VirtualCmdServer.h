@@ -11,6 +11,7 @@
 #include "containers/SCA_List.h"
 #include "libmor/SCA_ThreadObj.h"
 #include "net/SCA_NetLoginThrottle.h"
+#include "net/SCA_NetPeer.h"
 #include "net/SCA_NetProtocol.h"
 
 class SCA_NetMessage;
@@ -86,28 +87,41 @@ public:
     uint32_t GetFrameTimeoutMs() const { return m_FrameTimeoutMs.load(); }
 
     // How many connections that have not logged in (strangers) are served at once, in all
-    // (maxStrangers) and from one peer address (maxPerAddress), loopback addresses too, each
-    // on its own; 0: no such limit. A connection that would pass a limit, or the connection
-    // cap, takes the place of the stranger that has waited longest, from its own address when
-    // that address is at its limit, else from the address that holds the most strangers; one
-    // that has not answered the greeting gives way before one that has, and one whose request
-    // has arrived (a login held for its turn too) never does. So strangers never lock out a
-    // client that logs in from another address: a new connection is refused only when
-    // logged-in clients fill the cap, or its own address's strangers all have requests.
-    void SetStrangerLimits(uint32_t maxStrangers, uint32_t maxPerAddress);
+    // (maxStrangers) and of one peer (maxPerPeer); 0: no such limit. A peer is an address, or on
+    // loopback the user that owns the peer's socket (SCA_NetPeer), so that one local user never
+    // takes another's places. A connection that would pass a limit, or the connection cap,
+    // takes the place of a stranger:
+    // - its own peer at its limit: of its own peer's, one that has not answered the greeting
+    //   first, then the one idle longest; never a request under way (a login held for its turn
+    //   included): else it is refused;
+    // - the strangers in all at their limit: of the peer that holds the most, when that holds at
+    //   least two more than the newcomer's own (or of its own peer, when that one holds the
+    //   most): there one that has not answered the greeting gives way first, then one idle,
+    //   then, of another peer only, a login held for its turn, which is refused unchecked with
+    //   the throttle's text. A request being answered never gives way.
+    // So however many strangers other peers hold, held logins or not, a connection of a peer
+    // that holds fewer gets a place; a new connection is refused only when logged-in clients
+    // fill the cap, when its own peer's strangers all have requests under way, or when every
+    // peer holds no more than one stranger more than its own or has only requests being
+    // answered.
+    void SetStrangerLimits(uint32_t maxStrangers, uint32_t maxPerPeer);
     uint32_t GetMaxStrangers() const { return m_MaxStrangers.load(); }
-    uint32_t GetMaxStrangersPerAddress() const { return m_MaxStrangersPerAddress.load(); }
-    // Connections served now that have not logged in; with an address, those from it.
-    uint32_t GetStrangerCount(const char* address = nullptr) const;
+    uint32_t GetMaxStrangersPerPeer() const { return m_MaxStrangersPerPeer.load(); }
+    // Connections served now that have not logged in; with a peer (its key, or an address),
+    // those of that peer (of that address, whoever owns them).
+    uint32_t GetStrangerCount(const char* peer = nullptr) const;
     // Connections answering a request now. A client holds its reply a moment before its agent
     // is done with it, and only an agent that is done may be closed to make room.
     uint32_t GetAnsweringCount() const;
 
-    // Failed logins by peer address, which the login path keeps and consults.
+    // Failed logins by peer (SCA_NetPeer::Key), which the login path keeps and consults.
     SCA_NetLoginThrottle* GetLoginThrottle() { return &m_LoginThrottle; }
 
-    // For tests: gives every connection accepted from now on the address the hook makes of
-    // its peer's, so that one machine can stand for peers elsewhere.
+    // For tests: gives every connection accepted from now on the peer the hook makes of its
+    // real one, so that one machine and one user can stand for peers elsewhere and for other
+    // users. The address hook changes the address alone.
+    using PeerHook = std::function<SCA_NetPeer(const SCA_NetPeer& peer)>;
+    void SetPeerHook(PeerHook hook);
     using PeerAddressHook = std::function<std::string(const std::string& peer)>;
     void SetPeerAddressHook(PeerAddressHook hook);
 
@@ -135,11 +149,21 @@ private:
 
     int Listen(uint32_t* error);
     int StartListener(uint32_t* error);
-    // A connection taken from the kernel's queue, with its peer's address.
+    // A connection taken from the kernel's queue, with its peer.
     struct Arrival {
         SCA_NetSocket* Link;
-        std::string Address;
+        SCA_NetPeer Peer;
     };
+    // What MakeRoom found for a new connection.
+    enum class Room {
+        Made,         // served, in a free place or one a stranger gave
+        CapFull,      // logged-in clients take every connection
+        PeerFull,     // its own peer's strangers all have requests under way
+        RequestsFull, // the strangers' places all have requests under way, or are of peers
+                      // that hold no more than its own
+    };
+    // The strangers a place may be taken from, in the order they give way.
+    enum class Yield { Silent, Idle, HeldLogin };
     // Takes the connections waiting and serves them; false when accepting or serving failed
     // for want of resources: the listener then pauses.
     bool AcceptConnections();
@@ -147,16 +171,17 @@ private:
     // (their Link becomes null).
     void DropDoomedArrivals(std::vector<Arrival>* arrivals);
     // Serves link, after making room for it; false when no thread could be started for it.
-    bool ServeConnection(SCA_NetSocket* link, const std::string& address);
-    // The peer's address of link, as the hook has it.
-    std::string PeerAddressOf(const SCA_NetSocket& link);
-    // Whether a new connection from address is served, after closing a stranger to make room
-    // when it needs one (SetStrangerLimits).
-    bool MakeRoom(const std::string& address);
-    // Closes the stranger of peer that has waited longest, of those that have not spoken yet
-    // unless spoken (then of all), under m_AgentsLock; whether there was one to close.
-    bool CloseStrangerOf(const std::string& peer, bool spoken);
+    bool ServeConnection(SCA_NetSocket* link, const SCA_NetPeer& peer);
+    // The peer of link, as the hook has it.
+    SCA_NetPeer PeerOf(const SCA_NetSocket& link);
+    // Whether a new connection of peer (its key) is served, after closing a stranger to make
+    // room when it needs one (SetStrangerLimits).
+    Room MakeRoom(const std::string& peer);
+    // Makes the stranger of peer that has waited longest among those that may yield so give
+    // way, under m_AgentsLock; whether there was one.
+    bool CloseStrangerOf(const std::string& peer, Yield yield);
     void ReportClosedStrangers();
+    void ReportRefused(const std::string& peer, Room room);
     // Serving, and not logged in.
     static bool IsStranger(SCA_NetServerAgent* agent);
     // Unlinks the first agent (the first finished one) from the list, or null; never the
@@ -182,13 +207,16 @@ private:
     std::atomic<uint32_t> m_StrangerIdleMs{0};
     std::atomic<uint32_t> m_FrameTimeoutMs{SCA_NET_FRAME_TIMEOUT_MS};
     std::atomic<uint32_t> m_MaxStrangers{0};
-    std::atomic<uint32_t> m_MaxStrangersPerAddress{0};
-    // Strangers closed to make room since the last report of them, and when that was (the
-    // listener's own).
+    std::atomic<uint32_t> m_MaxStrangersPerPeer{0};
+    // Strangers closed to make room (and of them, held logins refused) since the last report
+    // of them, and when that was; the same for connections refused (the listener's own).
     uint32_t m_ClosedStrangers = 0;
+    uint32_t m_GaveWayLogins = 0;
     uint64_t m_ClosedStrangersReportMs = 0;
+    uint32_t m_Refused = 0;
+    uint64_t m_RefusedReportMs = 0;
     SCA_NetLoginThrottle m_LoginThrottle;
-    PeerAddressHook m_PeerAddressHook; // under m_AgentsLock
+    PeerHook m_PeerHook; // under m_AgentsLock
     mutable std::mutex m_AgentsLock;
     // Lock, StartDispatch and StopAll one at a time.
     std::recursive_mutex m_ControlLock;

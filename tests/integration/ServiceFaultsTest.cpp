@@ -573,8 +573,7 @@ TEST(ServiceFaults, ACrowdOfPollingClientsIsAnsweredAndLeavesNoThreadsOrMemoryBe
     // Connections that have not logged in may take only a share of the service's connections,
     // and of those only a share from one address: the crowd, all on 127.0.0.1, logs in at
     // most that many at a time. More would take each other's places.
-    std::counting_semaphore<SCA_KORVAS_STRANGERS_PER_ADDRESS> loggingIn(
-        SCA_KORVAS_STRANGERS_PER_ADDRESS);
+    std::counting_semaphore<SCA_KORVAS_STRANGERS_PER_PEER> loggingIn(SCA_KORVAS_STRANGERS_PER_PEER);
     const auto logIn = [&](SCA_KorvantaInterface* client) {
         loggingIn.acquire();
         const int done = korvas.LogIn(client, port);

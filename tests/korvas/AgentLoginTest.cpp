@@ -3,10 +3,12 @@
 // for clients on this computer, failed logins slowed down by address, and strangers that cannot
 // keep a client that logs in out. Peers elsewhere are stood for by the command server's peer
 // address hook, or by the many loopback addresses of this computer.
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
@@ -27,6 +29,7 @@
 #include "model/SCA_TezConfigUser.h"
 #include "net/SCA_KorvantaLogin.h"
 #include "net/SCA_NetLoginThrottle.h"
+#include "net/SCA_NetPeer.h"
 #include "net/SCA_NetTransport.h"
 #include "tests/korvas/AgentClientTest.h"
 #include "tests/support/KorvantaTestSupport.h"
@@ -58,10 +61,18 @@ protected:
         AgentClientTest::SetUp();
         m_PreviousLogon = SCA_SetLogonBackend(&FakeLogon);
         g_LogonChecks = 0;
-        // Every connection accepted from now on stands at m_Peer; empty: where it really is.
-        m_Ctrl.GetServer()->SetPeerAddressHook([this](const std::string& peer) {
+        // Every connection accepted from now on stands at m_Peer (owned by m_Owner, or by whoever
+        // really owns it); empty: where it really is. One from the relay's source stands at
+        // m_RelayPeer instead.
+        m_Ctrl.GetServer()->SetPeerHook([this](const SCA_NetPeer& peer) {
             std::lock_guard<std::mutex> hold(m_PeerLock);
-            return m_Peer.empty() ? peer : m_Peer;
+            const SCA_NetPeer& stand =
+                peer.Address == kRelaySource && !m_RelayPeer.Address.empty() ? m_RelayPeer : m_Peer;
+            if (stand.Address.empty()) {
+                return peer;
+            }
+            return SCA_NetPeer{stand.Address,
+                               stand.Owner == SCA_NetPeer::kNoOwner ? peer.Owner : stand.Owner};
         });
     }
     void TearDown() override {
@@ -69,9 +80,13 @@ protected:
         AgentClientTest::TearDown();
     }
 
-    void StandAt(const std::string& peer) {
+    void StandAt(const std::string& address, uint32_t owner = SCA_NetPeer::kNoOwner) {
         std::lock_guard<std::mutex> hold(m_PeerLock);
-        m_Peer = peer;
+        m_Peer = {address, owner};
+    }
+    void RelayStandsAt(const SCA_NetPeer& peer) {
+        std::lock_guard<std::mutex> hold(m_PeerLock);
+        m_RelayPeer = peer;
     }
     void UseMode(uint32_t mode) {
         m_Ctrl.ChangeUserConfig([&] {
@@ -95,8 +110,10 @@ protected:
                            m_Ctrl.GetUserConfig()->GetServerPassword());
     }
 
+    static constexpr const char* kRelaySource = "127.0.0.3";
     std::mutex m_PeerLock;
-    std::string m_Peer;
+    SCA_NetPeer m_Peer;
+    SCA_NetPeer m_RelayPeer;
     SCA_LogonBackend m_PreviousLogon = nullptr;
 };
 
@@ -192,20 +209,25 @@ TEST_F(AgentLoginTest, FailedLoginsSlowAnAddressDownAndItsLoginsWaitTheirTurnUnr
     };
 
     // The right password now waits for the address's turn, held instead of refused; so does a
-    // guess, which its client gives up: it is dropped unchecked.
+    // guess whose connection is then reset: it is dropped unchecked, at once.
     SCA_KorvantaInterface admin;
     ASSERT_EQ(1, Connect(&admin));
     std::atomic<uint32_t> adminStatus{0};
     std::thread adminLogin([&] { adminStatus = AdminLogin(&admin); });
+    RelayStandsAt({kAddress, SCA_NetPeer::kNoOwner});
+    korvanta_test::SlowRelay relay(kRelaySource, m_Ctrl.GetServerPort(),
+                                   std::chrono::milliseconds(0), std::chrono::milliseconds(0));
     SCA_KorvantaInterface leaving;
-    ASSERT_EQ(1, Connect(&leaving));
+    uint32_t error = 0;
+    ASSERT_EQ(1, leaving.Connect("127.0.0.1", relay.Port(), korvas_test::kGreetingWaitMs, &error));
     std::thread leavingLogin([&] {
         uint32_t status = 0;
         leaving.Login(user.c_str(), "guess", &status);
     });
     ASSERT_TRUE(held(2));
-    leaving.GetNetTransport()->Shutdown();
+    relay.CutServerSide(korvanta_test::SlowRelay::Cut::Reset);
     ASSERT_TRUE(held(1));
+    leaving.GetNetTransport()->Shutdown();
     leavingLogin.join();
     EXPECT_EQ(1, m_Reports.Count(SCA_LEVEL_ERROR, "(198.51.100.20) dropped unchecked"));
     EXPECT_EQ(3, m_Reports.Count(SCA_LEVEL_ERROR, "(198.51.100.20) failed"));
@@ -213,11 +235,11 @@ TEST_F(AgentLoginTest, FailedLoginsSlowAnAddressDownAndItsLoginsWaitTheirTurnUnr
     // The held login keeps its place among the address's strangers, however many come: it is
     // never closed to make room (the oldest that is not answering gives way, the guesser's).
     std::vector<std::unique_ptr<SCA_KorvantaInterface>> crowd;
-    for (uint32_t i = 0; i < SCA_KORVAS_STRANGERS_PER_ADDRESS; ++i) {
+    for (uint32_t i = 0; i < SCA_KORVAS_STRANGERS_PER_PEER; ++i) {
         crowd.push_back(std::make_unique<SCA_KorvantaInterface>());
         Connect(crowd.back().get());
     }
-    EXPECT_LE(m_Ctrl.GetServer()->GetStrangerCount(kAddress), SCA_KORVAS_STRANGERS_PER_ADDRESS);
+    EXPECT_LE(m_Ctrl.GetServer()->GetStrangerCount(kAddress), SCA_KORVAS_STRANGERS_PER_PEER);
 
     StandAt("198.51.100.21");
     SCA_KorvantaInterface neighbour;
@@ -308,7 +330,7 @@ TEST_F(AgentLoginTest, StrangersCannotKeepTheAdministratorOut) {
     EXPECT_LE(server->GetStrangerCount(), SCA_KORVAS_MAX_CONNECTIONS / SCA_KORVAS_STRANGER_SHARE);
     for (int source = 1; source <= kSources; ++source) {
         const std::string address = "198.51.100." + std::to_string(source);
-        EXPECT_LE(server->GetStrangerCount(address.c_str()), SCA_KORVAS_STRANGERS_PER_ADDRESS)
+        EXPECT_LE(server->GetStrangerCount(address.c_str()), SCA_KORVAS_STRANGERS_PER_PEER)
             << address;
     }
     EXPECT_GE(m_Reports.Count(SCA_LEVEL_WARNING, "closed to make room for new ones"), 1);
@@ -324,19 +346,23 @@ struct FloodRow {
     const char* Case;
     const char* FloodSource;  // where the flood connects from
     const char* FloodAddress; // where the service sees it
+    uint32_t FloodOwner;      // the local user it stands for; kNoOwner: this test's
     const char* AdminSource;  // where the administrator's connections come from
+    const char* AdminAddress; // where the service sees them
     korvanta_test::LoopbackFlood::Shape Shape;
     // How long the administrator's client, on a busy computer, takes to answer the greeting
     // and then to send its login.
     std::chrono::milliseconds AnswerDelay;
     std::chrono::milliseconds LoginDelay;
-    // Whether the design keeps every login: the flood comes from another address than the
+    // Whether the design keeps every login: the flood is another peer than the
     // administrator's. Otherwise the figure is told, not asserted.
     bool EveryLogin;
 };
 
-TEST_F(AgentLoginTest, AFloodFromOneAddressCutsNoAdministratorLoginFromAnother) {
+TEST_F(AgentLoginTest, AFloodOfAnotherPeerCutsNoAdministratorLogin) {
     constexpr int kLogins = 100;
+    constexpr uint32_t kOther = 4242; // a local user that is not the one running this test
+    constexpr uint32_t kSame = SCA_NetPeer::kNoOwner;
     // New connections between two logins, so that every login meets the flood under way.
     constexpr uint64_t kFloodPerLogin = 20;
     using std::chrono::milliseconds;
@@ -345,22 +371,43 @@ TEST_F(AgentLoginTest, AFloodFromOneAddressCutsNoAdministratorLoginFromAnother) 
     // A crowd of threads each holding a connection 100 ms without a word.
     constexpr korvanta_test::LoopbackFlood::Shape kSilent{8, 30, milliseconds(100)};
     const FloodRow rows[] = {
-        {"a flood from another computer", "127.0.1.1", "198.51.100.1", "127.0.0.1", kFast,
-         milliseconds(0), milliseconds(0), true},
-        {"a silent flood from 127.0.0.2, a slow administrator on 127.0.0.3", "127.0.0.2",
-         "127.0.0.2", "127.0.0.3", kSilent, milliseconds(30), milliseconds(30), true},
-        {"the same flood from the slow administrator's own address", "127.0.0.2", "127.0.0.2",
-         "127.0.0.2", kSilent, milliseconds(30), milliseconds(30), false},
-        {"the same flood from the address of an administrator slow to log in only", "127.0.0.2",
-         "127.0.0.2", "127.0.0.2", kSilent, milliseconds(0), milliseconds(30), false},
+        {"a flood from another computer", "127.0.1.1", "198.51.100.1", kSame, "127.0.0.1",
+         "127.0.0.1", kFast, milliseconds(0), milliseconds(0), true},
+        {"a silent flood of another local user from 127.0.0.2, a slow administrator on "
+         "127.0.0.3",
+         "127.0.0.2", "127.0.0.2", kOther, "127.0.0.3", "127.0.0.3", kSilent, milliseconds(30),
+         milliseconds(30), true},
+        {"the same flood of another local user from the slow administrator's own address",
+         "127.0.0.2", "127.0.0.2", kOther, "127.0.0.4", "127.0.0.2", kSilent, milliseconds(30),
+         milliseconds(30), true},
+        {"the same flood of the administrator's own user, from another address", "127.0.0.2",
+         "127.0.0.2", kSame, "127.0.0.3", "127.0.0.3", kSilent, milliseconds(30), milliseconds(30),
+         false},
+        {"the same flood of the administrator's own user, of an administrator slow to log in "
+         "only",
+         "127.0.0.2", "127.0.0.2", kSame, "127.0.0.3", "127.0.0.3", kSilent, milliseconds(0),
+         milliseconds(30), false},
     };
     UseMode(SCA_KORVANTA_LOGIN_SIGNATURE);
-    // 127.0.1.1 stands for a computer elsewhere; the others are where they are.
-    m_Ctrl.GetServer()->SetPeerAddressHook([](const std::string& peer) {
-        return peer == "127.0.1.1" ? std::string("198.51.100.1") : peer;
+    // 127.0.1.1 stands for a computer elsewhere; the flood's source for its row's user; the
+    // others are where they are.
+    std::atomic<const FloodRow*> current{nullptr};
+    m_Ctrl.GetServer()->SetPeerHook([&current](const SCA_NetPeer& peer) {
+        const FloodRow* row = current.load();
+        if (peer.Address == "127.0.1.1") {
+            return SCA_NetPeer{"198.51.100.1", SCA_NetPeer::kNoOwner};
+        }
+        if (row != nullptr && peer.Address == row->FloodSource && row->FloodOwner != kSame) {
+            return SCA_NetPeer{peer.Address, row->FloodOwner};
+        }
+        if (row != nullptr && peer.Address == row->AdminSource) {
+            return SCA_NetPeer{row->AdminAddress, peer.Owner};
+        }
+        return peer;
     });
     for (const FloodRow& row : rows) {
         SCOPED_TRACE(row.Case);
+        current = &row;
         const auto start = std::chrono::steady_clock::now();
         int loggedIn = 0;
         uint64_t opened = 0;
@@ -400,14 +447,231 @@ TEST_F(AgentLoginTest, AFloodFromOneAddressCutsNoAdministratorLoginFromAnother) 
                     row.Case, loggedIn, kLogins, static_cast<unsigned long long>(opened), seconds,
                     opened / seconds);
         EXPECT_LE(m_Ctrl.GetServer()->GetStrangerCount(row.FloodAddress),
-                  SCA_KORVAS_STRANGERS_PER_ADDRESS)
-            << "a loopback address is held to its share as any other";
+                  SCA_KORVAS_STRANGERS_PER_PEER)
+            << "a loopback peer is held to its share as any other";
         // The next row starts from a quiet service.
         ASSERT_TRUE(korvanta_test::WaitUntil("the flood's strangers to go", [&] {
             return m_Ctrl.GetServer()->GetStrangerCount() == 0;
         }));
     }
     EXPECT_GE(m_Reports.Count(SCA_LEVEL_WARNING, "closed to make room for new ones"), 1);
+}
+
+// Where a row's connections stand, as the service is to see them; an owner of kNoOwner is
+// whoever really owns the socket.
+struct HeldRow {
+    const char* Case;
+    // One connection each, sending a wrong password again after every answer; their peers
+    // must wait before their logins are checked, so every login they send is held.
+    std::vector<SCA_NetPeer> Guessers;
+    SCA_NetPeer Admin;
+    // Right-password logins sent at once from one other peer, each retried until it is in.
+    uint32_t Crowd;
+    // The administrator's own peer must wait, and its client half-closes while held.
+    bool AdminHalfCloses;
+};
+
+// A client that guesses the administrator's password again after every answer, until its
+// connection ends or the test stops it.
+struct Guesser {
+    ~Guesser() {
+        Client.GetNetTransport()->Shutdown();
+        if (Thread.joinable()) {
+            Thread.join();
+        }
+    }
+    SCA_KorvantaInterface Client;
+    std::thread Thread;
+    std::atomic<bool> Live{false};
+};
+
+// What the log counts a peer's failed checks by.
+std::string FailedLine(const SCA_NetPeer& peer) {
+    return peer.Owner != SCA_NetPeer::kNoOwner ? " uid " + std::to_string(peer.Owner) + ") failed"
+                                               : "(" + peer.Address + ") failed";
+}
+
+TEST_F(AgentLoginTest, NoStrangerHeldOrNotKeepsTheAdministratorOut) {
+    constexpr uint32_t kOther = 4242; // a local user that is not the one running this test
+    constexpr uint32_t kShare = SCA_KORVAS_STRANGERS_PER_PEER;
+    constexpr auto kSecond = std::chrono::seconds(1);
+    constexpr int kGuessSeconds = 150;
+    constexpr int kMinute = 60;
+    constexpr int kCrowdTries = 20;
+    const auto peers = [](const std::string& prefix, uint32_t first, uint32_t count, uint32_t owner,
+                          uint32_t each) {
+        std::vector<SCA_NetPeer> list;
+        for (uint32_t i = 0; i < count; ++i) {
+            for (uint32_t n = 0; n < each; ++n) {
+                list.push_back({prefix + std::to_string(first + i), owner});
+            }
+        }
+        return list;
+    };
+    const SCA_NetPeer local{"127.0.0.1", SCA_NetPeer::kNoOwner};
+    const HeldRow rows[] = {
+        {"8 remote addresses hold 8 logins each, the administrator from a ninth",
+         peers("198.51.100.", 1, 8, SCA_NetPeer::kNoOwner, kShare),
+         {"203.0.113.9"},
+         0,
+         false},
+        {"a local user holds 8 logins on each of 8 loopback addresses",
+         peers("127.0.0.", 11, 8, kOther, kShare), local, 0, false},
+        {"another local user holds 8 logins at the administrator's address",
+         peers("127.0.0.", 1, 1, kOther, kShare), local, 0, false},
+        {"a crowd of 20 logs in at once from one address beside the administrator",
+         {},
+         {"203.0.113.10"},
+         20,
+         false},
+        {"the administrator's client half-closes while its login is held",
+         {},
+         {"203.0.113.11"},
+         0,
+         true},
+    };
+    UseMode(SCA_KORVANTA_LOGIN_SIGNATURE);
+    SCA_ManualClock clock;
+    SCA_NetLoginThrottle* throttle = m_Ctrl.GetServer()->GetLoginThrottle();
+    SCA_KorvantaServer* server = m_Ctrl.GetServer();
+    const std::string user = m_Ctrl.GetUserConfig()->GetServerUserName();
+    const std::string password = m_Ctrl.GetUserConfig()->GetServerPassword();
+    const auto mustWait = [&](const SCA_NetPeer& peer) {
+        for (uint32_t i = 0; i < SCA_NetLoginThrottle::kFreeFailures; ++i) {
+            throttle->LoginFailed(peer.Key(), SCA_NetLoginThrottle::NowMs());
+        }
+    };
+    for (const HeldRow& row : rows) {
+        SCOPED_TRACE(row.Case);
+        std::vector<std::unique_ptr<Guesser>> guessers;
+        std::atomic<bool> stop{false};
+        for (const SCA_NetPeer& peer : row.Guessers) {
+            mustWait(peer);
+        }
+        for (const SCA_NetPeer& peer : row.Guessers) {
+            StandAt(peer.Address, peer.Owner);
+            auto guesser = std::make_unique<Guesser>();
+            // A connection past its peer's share of places, all held, is refused.
+            if (Connect(&guesser->Client) == 1) {
+                guesser->Live = true;
+                guesser->Thread = std::thread([&, g = guesser.get()] {
+                    uint32_t status = 0;
+                    while (!stop.load() && g->Client.Login(user.c_str(), "guess", &status) &&
+                           g->Client.GetNetTransport()->Connected()) {
+                    }
+                    g->Live = false;
+                });
+            }
+            guessers.push_back(std::move(guesser));
+        }
+        const auto live = [&] {
+            return static_cast<uint32_t>(std::count_if(
+                guessers.begin(), guessers.end(), [](const auto& g) { return g->Live.load(); }));
+        };
+        ASSERT_TRUE(korvanta_test::WaitUntil("the guesses to be held",
+                                             [&] { return throttle->GetHeldCount() == live(); }));
+        for (const SCA_NetPeer& peer : row.Guessers) {
+            EXPECT_LE(server->GetStrangerCount(peer.Key().c_str()), kShare) << peer.Name();
+        }
+        StandAt("192.0.2.50");
+        std::vector<std::thread> crowd;
+        std::atomic<uint32_t> crowdIn{0};
+        for (uint32_t i = 0; i < row.Crowd; ++i) {
+            crowd.emplace_back([&] {
+                for (int tries = 0; tries < kCrowdTries; ++tries) {
+                    SCA_KorvantaInterface client;
+                    uint32_t status = 0;
+                    if (Connect(&client) && client.Login(user.c_str(), password.c_str(), &status) &&
+                        status == SCA_KORVANTA_LOGGED_IN) {
+                        ++crowdIn;
+                        return;
+                    }
+                }
+            });
+        }
+
+        // The administrator logs in through a relay that stands at its peer.
+        RelayStandsAt(row.Admin);
+        if (row.AdminHalfCloses) {
+            mustWait(row.Admin);
+        }
+        korvanta_test::SlowRelay relay(kRelaySource, m_Ctrl.GetServerPort(),
+                                       std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+        SCA_KorvantaInterface admin;
+        uint32_t error = 0;
+        ASSERT_EQ(1,
+                  admin.Connect("127.0.0.1", relay.Port(), korvas_test::kGreetingWaitMs, &error));
+        std::atomic<uint32_t> adminStatus{0};
+        std::atomic<bool> answered{false};
+        const uint32_t heldBefore = throttle->GetHeldCount();
+        const uint64_t asked = SCA_NetLoginThrottle::NowMs();
+        std::thread adminLogin([&] {
+            uint32_t status = 0;
+            admin.Login(user.c_str(), password.c_str(), &status);
+            adminStatus = status;
+            answered = true;
+        });
+        if (row.AdminHalfCloses) {
+            ASSERT_TRUE(korvanta_test::WaitUntil(
+                "the login to be held", [&] { return throttle->GetHeldCount() > heldBefore; }));
+            relay.CutServerSide(korvanta_test::SlowRelay::Cut::HalfClose);
+            ASSERT_TRUE(korvanta_test::WaitUntil("the half-close to reach the service", [&] {
+                return m_Ctrl.GetServer()->GetAnsweringCount() != 0;
+            }));
+            EXPECT_FALSE(answered.load()) << "held for the peer's turn, not dropped";
+        }
+        // Answered within one longest wait of the clock, however the others hold on.
+        ASSERT_TRUE(korvanta_test::AdvanceUntil(clock, kSecond, [&] { return answered.load(); }));
+        adminLogin.join();
+        EXPECT_EQ(SCA_KORVANTA_LOGGED_IN, adminStatus.load());
+        EXPECT_LE(SCA_NetLoginThrottle::NowMs() - asked, SCA_NetLoginThrottle::kLongestWaitMs);
+        for (std::thread& member : crowd) {
+            member.join();
+        }
+        EXPECT_EQ(row.Crowd, crowdIn.load()) << "every client of the crowd gets in, retrying";
+
+        // The guessers go on for a while of the clock: each peer gets no more failed checks in
+        // any minute than the protocol's document promises.
+        std::map<std::string, std::vector<int>> failures; // by peer, after each second
+        const auto quiet = [&] {
+            const uint64_t now = SCA_NetLoginThrottle::NowMs();
+            for (const SCA_NetPeer& peer : row.Guessers) {
+                if (throttle->GetWaitMs(peer.Key(), now) == 0) {
+                    return false;
+                }
+            }
+            return throttle->GetHeldCount() == live();
+        };
+        for (int second = 0; !row.Guessers.empty() && second <= kGuessSeconds; ++second) {
+            ASSERT_TRUE(korvanta_test::WaitUntil("the guessers to be held again", quiet));
+            for (const SCA_NetPeer& peer : row.Guessers) {
+                failures[FailedLine(peer)].push_back(
+                    m_Reports.Count(SCA_LEVEL_ERROR, FailedLine(peer)));
+            }
+            clock.Advance(kSecond);
+        }
+        for (const auto& [line, counts] : failures) {
+            int most = 0;
+            for (size_t from = 0; from + kMinute < counts.size(); ++from) {
+                most = std::max(most, counts[from + kMinute] - counts[from]);
+            }
+            EXPECT_LE(most, static_cast<int>(SCA_NetLoginThrottle::MostChecksPerMinute(kShare)))
+                << line;
+            EXPECT_GT(counts.back(), counts.front()) << line << ": the guesses are checked";
+            std::printf("%s: %s at most %d in a minute (bound %u)\n", row.Case, line.c_str(), most,
+                        SCA_NetLoginThrottle::MostChecksPerMinute(kShare));
+        }
+
+        // The next row starts from a quiet service: the guessers' connections end, their held
+        // logins are checked in their turn and dropped with them.
+        stop = true;
+        guessers.clear();
+        ASSERT_TRUE(korvanta_test::AdvanceUntil(clock, kSecond, [&] {
+            return server->GetStrangerCount() == 0 && throttle->GetHeldCount() == 0;
+        }));
+    }
+    EXPECT_GE(m_Reports.Count(SCA_LEVEL_ERROR, "refused unchecked to make room"), 1)
+        << "a ninth address took a place of the eight that held all";
 }
 
 } // namespace

@@ -31,7 +31,7 @@ std::string Reference() {
            SCA_NetCommandDoc::Transport() + "\n" + SCA_KorvantaProtocolDoc::Login() +
            SCA_KorvantaProtocolDoc::Session(
                {SCA_KORVAS_MAX_CONNECTIONS, SCA_OPTION_MAX_CONNECTIONS, SCA_KORVAS_STRANGER_SHARE,
-                SCA_KORVAS_STRANGERS_PER_ADDRESS, SCA_KORVAS_STRANGER_MAX_PAYLOAD,
+                SCA_KORVAS_STRANGERS_PER_PEER, SCA_KORVAS_STRANGER_MAX_PAYLOAD,
                 SCA_KORVAS_STRANGER_IDLE_MS}) +
            SCA_NetCommandDoc::Table(
                "Client-to-service operations",

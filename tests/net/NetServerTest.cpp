@@ -568,7 +568,8 @@ TEST_F(StrangerLimitsTest, StrangersMakeRoomAndOnlyLoggedInClientsFillTheCap) {
     EXPECT_NE(error, static_cast<uint32_t>(SCA_NET_ERROR_TIMEOUT))
         << "closed at once, not left to time out";
     EXPECT_TRUE(WaitUntil("the refusal's warning", [&] {
-        return reports.Count(SCA_LEVEL_WARNING, "connection refused, 2 connections") != 0;
+        return reports.Count(SCA_LEVEL_WARNING,
+                             "refused: logged-in clients take all 2 connections") != 0;
     }));
     EXPECT_TRUE(Echo(&second, 10)) << "those logged in keep being served";
     EXPECT_TRUE(Echo(&third, 10));

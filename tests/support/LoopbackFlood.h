@@ -162,6 +162,12 @@ public:
     // Where a client connects; 0 when the relay could not listen.
     uint16_t Port() const { return m_Port; }
 
+    // Ends the relayed connection's side towards the server as a client may: a half-close
+    // (shutdown of the sending side: the server's answers still come through) or a reset
+    // (the server sees the connection torn down; the client's side is closed too).
+    enum class Cut { None, HalfClose, Reset };
+    void CutServerSide(Cut cut) { m_Cut = cut; }
+
 private:
     static constexpr int kLookMs = 20;
 
@@ -191,9 +197,21 @@ private:
     // Until either end closes or the relay stops.
     void Pass(int client, int server) {
         bool first = true;
+        bool halfClosed = false;
         char bytes[64 * 1024];
         while (!m_Stop.load()) {
-            pollfd entries[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+            const Cut cut = m_Cut.exchange(Cut::None);
+            if (cut == Cut::Reset) {
+                const linger abort{1, 0};
+                setsockopt(server, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+                return;
+            }
+            if (cut == Cut::HalfClose) {
+                shutdown(server, SHUT_WR);
+                halfClosed = true;
+            }
+            pollfd entries[2] = {{client, static_cast<short>(halfClosed ? 0 : POLLIN), 0},
+                                 {server, POLLIN, 0}};
             if (poll(entries, 2, kLookMs) <= 0) {
                 continue;
             }
@@ -202,8 +220,9 @@ private:
                 return;
             }
             // Taken at once, so that what the client sends next waits a delay of its own.
-            if (entries[0].revents != 0 && !Forward(client, server, bytes, sizeof(bytes),
-                                                    first ? m_FirstDelay : m_LaterDelay)) {
+            if (!halfClosed && entries[0].revents != 0 &&
+                !Forward(client, server, bytes, sizeof(bytes),
+                         first ? m_FirstDelay : m_LaterDelay)) {
                 return;
             }
             first = first && entries[0].revents == 0;
@@ -235,6 +254,7 @@ private:
     int m_Listener = -1;
     uint16_t m_Port = 0;
     std::atomic<bool> m_Stop{false};
+    std::atomic<Cut> m_Cut{Cut::None};
     std::thread m_Thread;
 };
 

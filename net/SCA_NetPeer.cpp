@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+#include "net/SCA_NetPeer.h"
+
+#include <cstring>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "net/SCA_NetSocket.h"
+
+namespace {
+
+// The kernel answers a lookup of one socket at once; this only bounds a reply that is lost.
+constexpr int kDiagReplyWaitMs = 100;
+constexpr size_t kDiagReplySize = 8192;
+
+struct DiagRequest {
+    nlmsghdr Header;
+    inet_diag_req_v2 Request;
+};
+
+// The socket at the other end of link: its own address and port are link's peer's, and its
+// peer is link's own end.
+bool FillSocketId(const SCA_NetSocket& link, inet_diag_req_v2* request) {
+    sockaddr_storage local{};
+    sockaddr_storage remote{};
+    socklen_t localSize = sizeof(local);
+    socklen_t remoteSize = sizeof(remote);
+    const int descriptor = link.GetDescriptor();
+    if (descriptor < 0 ||
+        getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+        getpeername(descriptor, reinterpret_cast<sockaddr*>(&remote), &remoteSize) != 0 ||
+        local.ss_family != remote.ss_family) {
+        return false;
+    }
+    request->sdiag_family = static_cast<uint8_t>(remote.ss_family);
+    request->sdiag_protocol = IPPROTO_TCP;
+    request->idiag_states = ~0u;
+    request->id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    request->id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    if (remote.ss_family == AF_INET) {
+        const auto& peer = reinterpret_cast<const sockaddr_in&>(remote);
+        const auto& own = reinterpret_cast<const sockaddr_in&>(local);
+        request->id.idiag_sport = peer.sin_port;
+        request->id.idiag_dport = own.sin_port;
+        std::memcpy(request->id.idiag_src, &peer.sin_addr, sizeof(peer.sin_addr));
+        std::memcpy(request->id.idiag_dst, &own.sin_addr, sizeof(own.sin_addr));
+        return true;
+    }
+    if (remote.ss_family == AF_INET6) {
+        const auto& peer = reinterpret_cast<const sockaddr_in6&>(remote);
+        const auto& own = reinterpret_cast<const sockaddr_in6&>(local);
+        request->id.idiag_sport = peer.sin6_port;
+        request->id.idiag_dport = own.sin6_port;
+        std::memcpy(request->id.idiag_src, &peer.sin6_addr, sizeof(peer.sin6_addr));
+        std::memcpy(request->id.idiag_dst, &own.sin6_addr, sizeof(own.sin6_addr));
+        return true;
+    }
+    return false;
+}
+
+uint32_t ReadOwner(int diag) {
+    pollfd entry{diag, POLLIN, 0};
+    if (poll(&entry, 1, kDiagReplyWaitMs) <= 0) {
+        return SCA_NetPeer::kNoOwner;
+    }
+    alignas(nlmsghdr) char reply[kDiagReplySize];
+    const ssize_t got = recv(diag, reply, sizeof(reply), MSG_DONTWAIT);
+    if (got <= 0) {
+        return SCA_NetPeer::kNoOwner;
+    }
+    auto length = static_cast<unsigned>(got);
+    for (auto* header = reinterpret_cast<nlmsghdr*>(reply); NLMSG_OK(header, length);
+         header = NLMSG_NEXT(header, length)) {
+        if (header->nlmsg_type == SOCK_DIAG_BY_FAMILY &&
+            header->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+            return static_cast<const inet_diag_msg*>(NLMSG_DATA(header))->idiag_uid;
+        }
+    }
+    return SCA_NetPeer::kNoOwner; // NLMSG_ERROR: no such socket any more
+}
+
+} // namespace
+
+std::string SCA_NetPeer::Key() const {
+    if (Owner == kNoOwner || !SCA_NetSocket::IsLoopbackAddress(Address.c_str())) {
+        return Address;
+    }
+    return "loopback uid " + std::to_string(Owner);
+}
+
+std::string SCA_NetPeer::Name() const {
+    if (Owner == kNoOwner || !SCA_NetSocket::IsLoopbackAddress(Address.c_str())) {
+        return Address;
+    }
+    return Address + " uid " + std::to_string(Owner);
+}
+
+SCA_NetPeer SCA_NetPeer::Of(const SCA_NetSocket& link) {
+    SCA_NetPeer peer;
+    char address[64] = "";
+    if (link.GetPeerAddress(address, sizeof(address))) {
+        peer.Address = address;
+    }
+    if (SCA_NetSocket::IsLoopbackAddress(address)) {
+        peer.Owner = FindLocalOwner(link);
+    }
+    return peer;
+}
+
+uint32_t SCA_NetPeer::FindLocalOwner(const SCA_NetSocket& link) {
+    DiagRequest request{};
+    if (!FillSocketId(link, &request.Request)) {
+        return kNoOwner;
+    }
+    request.Header.nlmsg_len = sizeof(request);
+    request.Header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    request.Header.nlmsg_flags = NLM_F_REQUEST;
+    const int diag = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (diag < 0) {
+        return kNoOwner;
+    }
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    uint32_t owner = kNoOwner;
+    if (sendto(diag, &request, sizeof(request), 0, reinterpret_cast<const sockaddr*>(&kernel),
+               sizeof(kernel)) == static_cast<ssize_t>(sizeof(request))) {
+        owner = ReadOwner(diag);
+    }
+    close(diag);
+    return owner;
+}
