@@ -31,7 +31,7 @@ constexpr const char* kMaxReplyParam = "max_reply";
 
 // The options of the main window and of the detached viewers.
 constexpr tagSCA_PROGRAM_OPTION kOptions[] = {
-    {"conf_name", SCA_OptionValue::Text, "NAME", "the local configuration's name (default korva)"},
+    {"conf_name", SCA_OptionValue::Name, "NAME", "the local configuration's name (default korva)"},
     {"update", SCA_OptionValue::Text, "FILE", "delete FILE (a finished update's file) at start"},
     {"no_delete_reports", SCA_OptionValue::None, nullptr, "never delete reports"},
     {"vdm", SCA_OptionValue::Text, "ID", "show only the monitor ID (a detached viewer)"},

@@ -473,8 +473,9 @@ int SCA_KorvantaCtrl::WaitForRoomForReports() {
         } while (!saved && CountReportsInMemory() != 0 && clock.Now() < deadline);
     }
     if (const uint32_t lost = CountReportsInMemory()) {
-        report(SCA_LEVEL_ERROR, "SCA_KorvantaCtrl::DoStopServer: reports of %u monitor%s not saved",
-               lost, lost == 1 ? "" : "s");
+        report(SCA_LEVEL_ERROR,
+               "SCA_KorvantaCtrl::DoStopServer: reports of %u monitor%s not saved: %s", lost,
+               lost == 1 ? "" : "s", NameReportsInMemory().c_str());
         return 0;
     }
     if (!saved) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -205,6 +206,8 @@ public:
     void StoreReportsInReserve();
     // The counter tasks whose report waits in memory only, its file not written.
     uint32_t CountReportsInMemory();
+    // The monitors whose reports are still held only in memory: id and description of each.
+    std::string NameReportsInMemory();
     // At a stop: the reports held for a full disk into the room kept for them, the rest of that
     // room given back, and then RetryPendingReports until no report waits in memory only or
     // the stop's wait for room ends; 1 when no report is lost.

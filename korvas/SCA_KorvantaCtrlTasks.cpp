@@ -3,6 +3,7 @@
 // here for the agents of every connection and the control thread, each operation through
 // DriveMonitorTask (see the control object's header for the locks).
 #include <cstdio>
+#include <map>
 #include <new>
 #include <string>
 
@@ -306,6 +307,23 @@ uint32_t SCA_KorvantaCtrl::CountReportsInMemory() {
         inMemory += static_cast<SCA_SrvTaskMonitor*>(task.get())->IsPendingReportInMemory() ? 1 : 0;
     }
     return inMemory;
+}
+
+std::string SCA_KorvantaCtrl::NameReportsInMemory() {
+    std::map<uint32_t, std::string> byId;
+    for (const SCA_SrvTaskRef& task : CounterTasks()) {
+        if (!static_cast<SCA_SrvTaskMonitor*>(task.get())->IsPendingReportInMemory()) {
+            continue;
+        }
+        std::lock_guard<SCA_SrvRunLock> run(task->GetRunLock());
+        const SCA_SrvMonitor* monitor = task->GetMonitor();
+        byId[monitor->GetMonitorId()] = monitor->GetDescription();
+    }
+    std::string names;
+    for (const auto& [id, description] : byId) {
+        names += (names.empty() ? "" : ", ") + std::to_string(id) + " \"" + description + "\"";
+    }
+    return names;
 }
 
 int SCA_KorvantaCtrl::DeleteAllTasks() {

@@ -30,7 +30,7 @@ constexpr int kMallocArenas = 2;
 
 constexpr tagSCA_PROGRAM_OPTION kOptions[] = {
     {"console", SCA_OptionValue::None, nullptr, "run in this terminal (Esc or Ctrl+C ends it)"},
-    {"conf_name", SCA_OptionValue::Text, "NAME", "the configuration's name (default korva)"},
+    {"conf_name", SCA_OptionValue::Name, "NAME", "the configuration's name (default korva)"},
     {"control_port", SCA_OptionValue::Port, "PORT",
      "listen on PORT instead of the stored port (0: any free port)"},
 };

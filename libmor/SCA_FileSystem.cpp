@@ -181,7 +181,39 @@ int SCA_IsFileExists(const char* path) {
 
 int SCA_IsFileMissing(const char* path) {
     struct stat info {};
-    return path == nullptr || (::stat(path, &info) != 0 && errno == ENOENT) ? 1 : 0;
+    return path == nullptr || (::lstat(path, &info) != 0 && errno == ENOENT) ? 1 : 0;
+}
+
+int SCA_OpenRegularFile(const char* path, int flags, SCA_Links links, uint32_t* error) {
+    if (path == nullptr || path[0] == '\0') {
+        SetError(error, EINVAL);
+        return -1;
+    }
+    const int noFollow = links == SCA_Links::Refuse ? O_NOFOLLOW : 0;
+    const int fd = OpenRetrying(path, flags | O_CLOEXEC | O_NONBLOCK | noFollow, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        // A pipe opened for writing without a reader answers ENXIO.
+        const int code = errno;
+        SetError(error, code == ELOOP && noFollow != 0 ? static_cast<int>(SCA_FILE_ERROR_LINK)
+                        : code == ENXIO ? static_cast<int>(SCA_FILE_ERROR_NOT_REGULAR)
+                                        : code);
+        return -1;
+    }
+    struct stat info {};
+    int code = ::fstat(fd, &info) != 0 ? errno : 0;
+    if (code == 0 && !S_ISREG(info.st_mode)) {
+        code = S_ISDIR(info.st_mode) ? EISDIR : static_cast<int>(SCA_FILE_ERROR_NOT_REGULAR);
+    }
+    // Reads and writes of a regular file wait for the disk as they always do.
+    if (code == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        code = errno;
+    }
+    if (code != 0) {
+        ::close(fd);
+        SetError(error, code);
+        return -1;
+    }
+    return fd;
 }
 
 int SCA_IsPathExists(const char* path) {
@@ -325,10 +357,8 @@ int SCA_ReserveRoom(const char* path, uint64_t size, uint32_t* error) {
         }
     }
     const bool existed = SCA_IsFileExists(path) != 0;
-    const int fd =
-        OpenRetrying(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    const int fd = SCA_OpenRegularFile(path, O_WRONLY | O_CREAT, SCA_Links::Refuse, error);
     if (fd < 0) {
-        SetError(error, errno);
         return 0;
     }
     struct stat info {};
@@ -362,16 +392,12 @@ int SCA_WriteFileIntoReserve(const char* reserve, const char* path, const void* 
         SetError(error, EINVAL);
         return 0;
     }
-    const int fd = OpenRetrying(reserve, O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = SCA_OpenRegularFile(reserve, O_WRONLY, SCA_Links::Refuse, error);
     if (fd < 0) {
-        SetError(error, errno);
         return 0;
     }
     struct stat info {};
     int code = ::fstat(fd, &info) != 0 ? errno : 0;
-    if (code == 0 && !S_ISREG(info.st_mode)) {
-        code = EINVAL;
-    }
     if (const uint32_t failure = g_WriteFailure.load(); code == 0 && failure != 0) {
         // The part beyond the reserved room would need room the full disk does not have.
         code = size > RoomOf(info) ? static_cast<int>(failure) : 0;
@@ -405,9 +431,9 @@ int SCA_AppendFileSynced(const char* path, const void* data, size_t size, uint32
         return 0;
     }
     const bool existed = SCA_IsFileExists(path) != 0;
-    const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd =
+        SCA_OpenRegularFile(path, O_WRONLY | O_CREAT | O_APPEND, SCA_Links::Refuse, error);
     if (fd < 0) {
-        SetError(error, errno);
         return 0;
     }
     ::fchmod(fd, S_IRUSR | S_IWUSR);
@@ -444,13 +470,13 @@ int SCA_TruncateFileSynced(const char* path, uint64_t size, uint32_t* error) {
         SetError(error, EINVAL);
         return 0;
     }
-    const int fd = OpenRetrying(path, O_WRONLY | O_CLOEXEC);
+    uint32_t opened = 0;
+    const int fd = SCA_OpenRegularFile(path, O_WRONLY, SCA_Links::Refuse, &opened);
     if (fd < 0) {
-        const int code = errno;
-        if (code == ENOENT && size == 0) {
+        if (opened == ENOENT && size == 0) {
             return 1;
         }
-        SetError(error, code);
+        SetError(error, static_cast<int>(opened));
         return 0;
     }
     int code = 0;
@@ -502,7 +528,8 @@ void SCA_SetReadFailure(const char* path, uint32_t code) {
     g_ReadFailureSet.store(code != 0 && path != nullptr);
 }
 
-int SCA_ReadFile(const char* path, std::string* out, size_t maxSize, uint32_t* error) {
+int SCA_ReadFile(const char* path, std::string* out, size_t maxSize, uint32_t* error,
+                 SCA_Links links) {
     if (path == nullptr || out == nullptr) {
         SetError(error, EINVAL);
         return 0;
@@ -511,12 +538,18 @@ int SCA_ReadFile(const char* path, std::string* out, size_t maxSize, uint32_t* e
         SetError(error, static_cast<int>(failure));
         return 0;
     }
-    const int fd = OpenRetrying(path, O_RDONLY | O_CLOEXEC);
+    const int fd = SCA_OpenRegularFile(path, O_RDONLY, links, error);
     if (fd < 0) {
-        SetError(error, errno);
         return 0;
     }
-    // Files under /proc report a size of 0, so the limit is checked on what is read.
+    // A file too large is refused unread; the limit still holds on what is read, for a file
+    // that grows meanwhile.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && static_cast<uint64_t>(info.st_size) > maxSize) {
+        ::close(fd);
+        SetError(error, EFBIG);
+        return 0;
+    }
     std::string content;
     std::vector<char> chunk(65536);
     int code = 0;

@@ -9,9 +9,26 @@
 // nonzero on success.
 
 int SCA_IsFileExists(const char* path); // a regular file (or a link to one)
-// Nothing is at path (its stat answers ENOENT). Anything else is there, even when it cannot be
-// reached or read: a file in a folder that may not be searched, a folder, a loop of links.
+// Nothing is at path (its lstat answers ENOENT). Anything else is there, even when it cannot be
+// reached or read: a file in a folder that may not be searched, a folder, a link, a pipe.
 int SCA_IsFileMissing(const char* path);
+
+// Error codes of the files that the programs keep (beside errno values): what stands at the
+// path is a symbolic link, or neither a regular file nor a folder (a pipe, a device, a socket).
+// A folder gives EISDIR.
+inline constexpr uint32_t SCA_FILE_ERROR_LINK = 100020;
+inline constexpr uint32_t SCA_FILE_ERROR_NOT_REGULAR = 100021;
+
+// Whether a link at the last step of a path is followed. The programs' own files never are, so
+// that a link put in their place cannot make them read or write a file elsewhere; a file the
+// user picked may be one.
+enum class SCA_Links { Refuse, Follow };
+
+// Opens the regular file at path with flags (O_RDONLY, O_WRONLY, O_CREAT, O_APPEND ...; made
+// with mode 0600) in a way that never waits: a pipe or a device is refused without waiting for
+// a peer (SCA_FILE_ERROR_NOT_REGULAR, EISDIR for a folder, SCA_FILE_ERROR_LINK for a link
+// unless links are followed). The descriptor, or -1 with the code in error.
+int SCA_OpenRegularFile(const char* path, int flags, SCA_Links links, uint32_t* error);
 int SCA_IsPathExists(const char* path); // a folder
 // Creates the folder and every missing parent (mode 0700); an existing folder succeeds.
 int SCA_CreateDirectory(const char* path, uint32_t* error);
@@ -56,18 +73,21 @@ int SCA_WriteFileIntoReserve(const char* reserve, const char* path, const void* 
 // written once and never again, whose leftovers no later write of the same file would remove.
 void SCA_RemoveAbandonedTemporaries(const char* folder);
 
-// Appends size bytes of data to the file at path (made with mode 0600 when missing) and syncs
+// Appends size bytes of data to the regular file at path (made with mode 0600 when missing; a
+// link or anything else at path is refused as by SCA_OpenRegularFile) and syncs
 // them. A write that fails part-way cuts the file back to its former size, so the file never
 // ends in a part of the data. A file that was made is synced into its folder too. Fails like
 // SCA_WriteFileAtomic under its test hook.
 int SCA_AppendFileSynced(const char* path, const void* data, size_t size, uint32_t* error);
 
-// Cuts the file at path to size bytes and syncs it; a missing file is fine when size is 0.
+// Cuts the regular file at path (never a link) to size bytes and syncs it; a missing file is
+// fine when size is 0.
 int SCA_TruncateFileSynced(const char* path, uint64_t size, uint32_t* error);
 
-// Reads a whole file into out (replacing its content). Files larger than maxSize are refused
-// with EFBIG.
-int SCA_ReadFile(const char* path, std::string* out, size_t maxSize, uint32_t* error);
+// Reads a whole regular file into out (replacing its content), opened as SCA_OpenRegularFile
+// does. A file larger than maxSize is refused with EFBIG before any of it is read.
+int SCA_ReadFile(const char* path, std::string* out, size_t maxSize, uint32_t* error,
+                 SCA_Links links = SCA_Links::Refuse);
 
 // Test hook: while code is not 0, SCA_ReadFile of path (as it is given) fails with that errno
 // (EIO stands for a failing disk) and reads nothing. One path at a time: a new call replaces

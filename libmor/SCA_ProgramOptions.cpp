@@ -61,6 +61,32 @@ SCA_ProgramAction SCA_ProgramOptions::CheckValue(const tagSCA_PROGRAM_OPTION& op
         return Refuse(err, "bad value '" + value + "' for -" + option.Name +
                                ": a port number from 0 to 65535 is needed");
     }
+    if (option.Value == SCA_OptionValue::Name && value.empty()) {
+        return Refuse(err, std::string("-") + option.Name + " is empty: a " + option.ValueName +
+                               " of 1 to " + std::to_string(SCA_OPTION_MAX_NAME) +
+                               " bytes is needed");
+    }
+    if (option.Value == SCA_OptionValue::Name && value.size() > SCA_OPTION_MAX_NAME) {
+        return Refuse(err, std::string("-") + option.Name +
+                               " is too long: " + std::to_string(value.size()) +
+                               " bytes, at most " + std::to_string(SCA_OPTION_MAX_NAME));
+    }
+    return SCA_ProgramAction::Run;
+}
+
+// A port is one word: a second word or a second -option would be joined into a value that no
+// longer says which port was meant.
+SCA_ProgramAction SCA_ProgramOptions::CheckWord(const tagSCA_PROGRAM_OPTION& option,
+                                                const std::string& value, const char* word,
+                                                std::FILE* err) const {
+    if (option.Value == SCA_OptionValue::None) {
+        return Refuse(err, std::string("-") + option.Name + " takes no value, but '" + word +
+                               "' follows it");
+    }
+    if (option.Value == SCA_OptionValue::Port && !value.empty()) {
+        return Refuse(err, std::string("-") + option.Name + " takes one " + option.ValueName +
+                               ", but '" + word + "' follows '" + value + "'");
+    }
     return SCA_ProgramAction::Run;
 }
 
@@ -91,6 +117,9 @@ SCA_ProgramAction SCA_ProgramOptions::Check(int argc, char** argv, std::FILE* ou
             if (current == nullptr) {
                 return Refuse(err, std::string("unknown option '") + word + "'");
             }
+            if (current->Value == SCA_OptionValue::Port && values.contains(current)) {
+                return Refuse(err, std::string("-") + current->Name + " is given twice");
+            }
             values[current];
             continue;
         }
@@ -99,12 +128,11 @@ SCA_ProgramAction SCA_ProgramOptions::Check(int argc, char** argv, std::FILE* ou
                                    "' is not an option (options begin "
                                    "with '-', their values follow them)");
         }
-        if (current->Value == SCA_OptionValue::None) {
-            return Refuse(err, std::string("-") + current->Name + " takes no value, but '" + word +
-                                   "' follows it");
+        std::string& value = values[current];
+        if (CheckWord(*current, value, word, err) != SCA_ProgramAction::Run) {
+            return SCA_ProgramAction::ExitUsage;
         }
         withWords.insert(current);
-        std::string& value = values[current];
         value = value.empty() ? std::string(word) : value + ' ' + word;
     }
     for (const auto& [option, value] : values) {

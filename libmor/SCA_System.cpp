@@ -29,6 +29,9 @@ constexpr ProtocolError kProtocolErrors[] = {
     {100011, "unsupported configuration file version"},
     {100012, "configuration file truncated or altered"},
     {100013, "configuration file content cannot be read"},
+    // Files the programs keep (libmor/SCA_FileSystem.h).
+    {100020, "a symbolic link, which is not followed"},
+    {100021, "not a regular file (a pipe, a device or a socket)"},
     // Performance collector (perf/SCA_PerfErrors.h).
     {100196, "not supported on this computer"},
     {100400, "remote computers are not supported"},

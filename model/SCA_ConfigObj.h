@@ -161,6 +161,16 @@ private:
     SCA_FieldList m_Fields;
 };
 
+// The largest tree a configuration file holds: every stored tree (settings, monitors, reports,
+// the report index) travels whole in one message of the protocol, whose payload limit this is
+// (net/SCA_NetProtocol.h takes it from here). A file is that payload behind its head of magic,
+// format version, file type, payload length and SHA-256; a larger file is no file these
+// programs wrote, and Load refuses it with EFBIG before a byte of it is read.
+inline constexpr uint32_t SCA_CONFIG_MAX_PAYLOAD = 64u << 20;
+inline constexpr uint32_t SCA_CONFIG_FILE_HEAD_BYTES = 4 + 4 + 4 + 8 + 32;
+inline constexpr uint64_t SCA_CONFIG_MAX_FILE_BYTES =
+    uint64_t{SCA_CONFIG_FILE_HEAD_BYTES} + SCA_CONFIG_MAX_PAYLOAD;
+
 // Error codes of Load (beside errno values).
 inline constexpr uint32_t SCA_CONFIG_ERROR_FORMAT = 100010;   // not a configuration file
 inline constexpr uint32_t SCA_CONFIG_ERROR_VERSION = 100011;  // a format version we cannot read

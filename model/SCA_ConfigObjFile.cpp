@@ -24,8 +24,7 @@ namespace {
 constexpr char kMagic[4] = {'K', 'H', 'D', 'X'};
 constexpr uint32_t kFormatVersion = 1;
 constexpr size_t kHeaderSize = 4 + 4 + 4 + 8 + SCA_SHA256_SIZE;
-// Trees are held in memory whole; no configuration file comes near this.
-constexpr size_t kMaxFileSize = 1ULL << 30;
+static_assert(kHeaderSize == SCA_CONFIG_FILE_HEAD_BYTES);
 
 void PutLittleEndian(std::string* out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -91,7 +90,7 @@ int SCA_ConfigObj::Save(const char* path, uint32_t fileType, uint32_t, uint32_t*
 int SCA_ConfigObj::Load(const char* path, uint32_t* error, uint32_t* fileType) {
     std::string file;
     uint32_t code = 0;
-    if (path == nullptr || !SCA_ReadFile(path, &file, kMaxFileSize, &code)) {
+    if (path == nullptr || !SCA_ReadFile(path, &file, SCA_CONFIG_MAX_FILE_BYTES, &code)) {
         SetError(error, path == nullptr ? EINVAL : code);
         return 0;
     }

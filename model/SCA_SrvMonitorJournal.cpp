@@ -3,13 +3,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "model/SCA_ConfigObj.h"
 #include "model/SCA_TezRecordList.h"
 
 namespace {
 
-constexpr size_t kLengthBytes = 8;
+constexpr size_t kLengthBytes = SCA_SRV_MONITORS_JOURNAL_LENGTH_BYTES;
 // Where the file form's magic sits in a record, and its text.
 constexpr size_t kMagicAt = kLengthBytes;
 constexpr char kMagic[4] = {'K', 'H', 'D', 'X'};
@@ -201,16 +202,23 @@ void SCA_SrvMonitorJournal::Order() {
                      [](const Record& a, const Record& b) { return a.Seq < b.Seq; });
     std::vector<Record> kept;
     kept.reserve(ordered.size());
+    std::set<uint64_t> copies;
     for (const Record& record : ordered) {
         if (record.Seq != 0 && !kept.empty() && kept.back().Seq == record.Seq) {
             ++m_Misplaced; // a copy of a change already replayed
+            copies.insert(record.Offset);
             continue;
-        }
-        if (kept.size() < m_Changes.size() && m_Changes[kept.size()].Offset != record.Offset) {
-            ++m_Misplaced;
         }
         kept.push_back(record);
         m_LastSeq = std::max(m_LastSeq, record.Seq);
+    }
+    // A change is out of order where it stands elsewhere in the journal, copies left out, than
+    // in the order it was made: a copy dropped must not shift every change after it.
+    size_t place = 0;
+    for (const Record& record : m_Changes) {
+        if (copies.count(record.Offset) == 0 && kept[place++].Offset != record.Offset) {
+            ++m_Misplaced;
+        }
     }
     m_Changes = std::move(kept);
 }

@@ -11,6 +11,8 @@ class SCA_ConfigObj;
 // change.
 inline constexpr const char* SCA_SRV_MONITORS_JOURNAL = "monitors.journal";
 inline constexpr uint32_t SCA_SRV_MONITORS_JOURNAL_TYPE = 1019;
+// The length in front of each record.
+inline constexpr uint32_t SCA_SRV_MONITORS_JOURNAL_LENGTH_BYTES = 8;
 
 // The records of a monitors journal. A record is the u64 length (little-endian) of a file form
 // (SCA_ConfigObj::ToFileBytes: magic, version, type, payload length and SHA-256 of the payload)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -117,7 +118,11 @@ void SCA_SrvMonitorList::SetConfigDir(const char* dir) {
 
 namespace {
 
-constexpr size_t kMaxJournalBytes = size_t{1} << 30;
+// The journal is folded into the monitors file before it outgrows that file (or the least fold
+// size), so it never holds more than a largest file and one more record of a largest change.
+constexpr uint64_t kMaxJournalBytes =
+    std::max<uint64_t>(SCA_CONFIG_MAX_FILE_BYTES, SCA_SRV_MONITORS_MIN_FOLD_BYTES) +
+    SCA_SRV_MONITORS_JOURNAL_LENGTH_BYTES + SCA_CONFIG_MAX_FILE_BYTES;
 // A damaged journal is kept beside the monitors file under this name, then .2, .3, ...
 constexpr const char* kDamagedSuffix = ".damaged";
 constexpr uint32_t kMaxDamagedCopies = 1000;
@@ -177,16 +182,46 @@ std::string DamageText(const char* path, const SCA_SrvMonitorJournal& records, u
            " that could be read were replayed in order and " + kept;
 }
 
-// Writes a byte-identical copy of journal under the first free name beside path.
-int KeepCopy(const char* path, const std::string& journal, std::string* copy, uint32_t* error) {
+// The first free name for a damaged journal beside path.
+int FreeDamagedName(const char* path, std::string* copy, uint32_t* error) {
     for (uint32_t n = 1; n <= kMaxDamagedCopies; ++n) {
         *copy = std::string(path) + kDamagedSuffix + (n == 1 ? "" : "." + std::to_string(n));
-        if (!SCA_IsFileExists(copy->c_str()) && !SCA_IsPathExists(copy->c_str())) {
-            return SCA_WriteFileAtomic(copy->c_str(), journal.data(), journal.size(), error);
+        if (SCA_IsFileMissing(copy->c_str())) {
+            return 1;
         }
     }
     *error = EEXIST;
     return 0;
+}
+
+// Writes a byte-identical copy of journal under the first free name beside path.
+int KeepCopy(const char* path, const std::string& journal, std::string* copy, uint32_t* error) {
+    return FreeDamagedName(path, copy, error) &&
+           SCA_WriteFileAtomic(copy->c_str(), journal.data(), journal.size(), error);
+}
+
+// A journal larger than any the service writes holds no changes it made: it is renamed aside
+// whole, never read or copied, and the monitors file alone is loaded.
+int SetOversizedAside(const char* path) {
+    auto report = SCA_GetReportFunction(__FILE__, __LINE__);
+    std::string aside;
+    uint32_t error = 0;
+    struct stat info {};
+    const uint64_t size = ::lstat(path, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+    if (!FreeDamagedName(path, &aside, &error) || std::rename(path, aside.c_str()) != 0) {
+        error = error != 0 ? error : static_cast<uint32_t>(errno);
+        report(SCA_LEVEL_ERROR,
+               "SCA_SrvMonitorList::Load: %s is larger than a journal can be and cannot be moved "
+               "aside (ERR:%u) - %s",
+               path, error, SCA_ErrorText(error).Get());
+        return 0;
+    }
+    report(SCA_LEVEL_WARNING,
+           "SCA_SrvMonitorList::Load: %s is damaged: its %s are more than a journal can hold "
+           "(%s), so none of its changes were replayed; it is kept in %s",
+           path, Counted(size, "byte").c_str(), Counted(kMaxJournalBytes, "byte").c_str(),
+           aside.c_str());
+    return 1;
 }
 
 } // namespace
@@ -213,9 +248,13 @@ int SCA_SrvMonitorList::Load() {
     }
     std::string journal;
     uint32_t error = 0;
-    if (SCA_IsFileExists(path) && !SCA_ReadFile(path, &journal, kMaxJournalBytes, &error)) {
-        report(SCA_LEVEL_ERROR, "SCA_SrvMonitorList::Load: cannot read %s (ERR:%u) - %s", path,
-               error, SCA_ErrorText(error).Get());
+    // Whatever else stands at the path (a link, a folder, a pipe) is refused by the read.
+    if (!SCA_IsFileMissing(path) && !SCA_ReadFile(path, &journal, kMaxJournalBytes, &error) &&
+        (error != EFBIG || !SetOversizedAside(path))) {
+        if (error != EFBIG) {
+            report(SCA_LEVEL_ERROR, "SCA_SrvMonitorList::Load: cannot read %s (ERR:%u) - %s", path,
+                   error, SCA_ErrorText(error).Get());
+        }
         return 0;
     }
     SCA_ConfigObj before(SCA_SRV_MONITORS_ROOT, nullptr);

@@ -207,7 +207,8 @@ protected:
                                                       file.NoFolder);
             return 0;
         }
-        if (!SCA_IsFileExists(path)) {
+        // Whatever else stands at the path (a link, a folder, a pipe) is refused by the load.
+        if (SCA_IsFileMissing(path)) {
             return 1;
         }
         SCA_ConfigObj root(file.RootName, nullptr);

@@ -274,7 +274,9 @@ int SCA_TezReportIndex::MoveUnreadableAside() const {
     if (!JoinPath(m_ReportsDir, SCA_TEZ_REPORT_INDEX_FILE, path, sizeof(path))) {
         return 0;
     }
-    if (!SCA_IsFileExists(path)) {
+    // A link, a folder or a pipe in the index's place goes aside too: the rename moves the
+    // link itself, never what it names.
+    if (SCA_IsFileMissing(path)) {
         return 1;
     }
     const std::string aside = std::string(path) + ".unreadable";

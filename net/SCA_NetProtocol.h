@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "model/SCA_ConfigObj.h"
+
 // The wire form of the transport. A frame is:
 //   "KVNT", u8 version, u32 control code, u32 control flags, u32 sequence number,
 //   u8 name length, the command name (no terminator), u32 payload length,
@@ -15,8 +17,9 @@ inline constexpr uint32_t SCA_NET_FIXED_HEADER = 18;
 inline constexpr uint32_t SCA_NET_MAX_NAME = 63;
 // The longest frame head: fixed part, longest name, payload length.
 inline constexpr uint32_t SCA_NET_MAX_HEAD = SCA_NET_FIXED_HEADER + SCA_NET_MAX_NAME + 4;
-// A larger payload closes the connection before any of it is read.
-inline constexpr uint32_t SCA_NET_MAX_PAYLOAD = 64u << 20;
+// A larger payload closes the connection before any of it is read. The files the programs
+// keep hold no larger tree.
+inline constexpr uint32_t SCA_NET_MAX_PAYLOAD = SCA_CONFIG_MAX_PAYLOAD;
 
 // Control codes 2 to 11 belong to the transport itself and never reach a command handler.
 inline constexpr uint32_t SCA_NET_CODE_COMMAND = 0;

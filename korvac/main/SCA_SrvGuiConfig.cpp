@@ -16,7 +16,6 @@
 #include "korvac/main/SCA_MainStatusPoll.h"
 #include "korvac/main/SCA_SrvActionCtrl.h"
 #include "korvac/main/SCA_SrvGui.h"
-#include "libmor/SCA_Crypto.h"
 #include "libmor/SCA_Limits.h"
 #include "libmor/SCA_String.h"
 #include "libmor/SCA_Time.h"
@@ -27,7 +26,6 @@
 #include "model/SCA_ConfigObj.h"
 #include "model/SCA_Field.h"
 #include "model/SCA_TezConfigUser.h"
-#include "net/SCA_NetProtocol.h"
 
 namespace {
 
@@ -50,12 +48,9 @@ constexpr const char* kGuiOptions[] = {
     SCA_OPTION_START_MINIMIZED,
 };
 
-// A configuration reaches the service in one request, whose payload the protocol holds to
-// SCA_NET_MAX_PAYLOAD; its file is that tree behind a head of magic, format version, file
-// type, payload length and SHA-256. A larger file holds no configuration the service could
-// take, and is refused before a byte of it is read.
-constexpr qint64 kConfigFileHeadBytes = 4 + 4 + 4 + 8 + SCA_SHA256_SIZE;
-constexpr qint64 kMaxConfigFileBytes = qint64{SCA_NET_MAX_PAYLOAD} + kConfigFileHeadBytes;
+// A configuration reaches the service in one request: a larger file holds no configuration the
+// service could take, and is refused before a byte of it is read.
+constexpr qint64 kMaxConfigFileBytes = static_cast<qint64>(SCA_CONFIG_MAX_FILE_BYTES);
 
 QString UserDir() {
     return QDir::homePath();
@@ -202,7 +197,9 @@ void SCA_SrvGui::ImportConfiguration() {
     if (path.isEmpty() || !CheckConnected(1)) {
         return;
     }
-    const QByteArray file = NormalisedPath(path);
+    // The file the user picked may be reached through a link, which the load does not follow.
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QByteArray file = NormalisedPath(target.isEmpty() ? path : target);
     if (!MayHoldConfiguration(file)) {
         return;
     }

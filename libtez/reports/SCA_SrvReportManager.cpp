@@ -461,7 +461,8 @@ int SCA_SrvReportManager::RunCompare() {
 int SCA_SrvReportManager::ReadReportFile(const char* path, SCA_TezReport* report, uint32_t* error) {
     std::string bytes;
     uint32_t code = 0;
-    if (path == nullptr || !SCA_ReadFile(path, &bytes, kMaxReportFileSize, &code)) {
+    if (path == nullptr ||
+        !SCA_ReadFile(path, &bytes, kMaxReportFileSize, &code, SCA_Links::Follow)) {
         if (error != nullptr) {
             *error = path == nullptr ? EINVAL : code;
         }

@@ -104,8 +104,9 @@ public:
     // 1 when the client was started with -no_delete_reports.
     static int IsDeleteForbidden(SCA_ConfigObj* params);
     // Reads a report file (the product's data file of one report, as export writes it) into
-    // report. Files over kMaxReportFileSize, damaged files and files that hold no report are
-    // refused with *error set; report may then be partly filled.
+    // report. The user picked it: a link to it is followed. Files over kMaxReportFileSize,
+    // damaged files and files that hold no report are refused with *error set; report may then
+    // be partly filled.
     static int ReadReportFile(const char* path, SCA_TezReport* report, uint32_t* error);
     static int ReadReportBytes(const char* data, size_t size, SCA_TezReport* report,
                                uint32_t* error);

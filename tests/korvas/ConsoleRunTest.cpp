@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,10 +136,13 @@ public:
     // The exit status, or -1 when it did not end in time.
     int Wait() {
         int status = 0;
-        if (!korvanta_test::WaitUntil("the awaited state",
-                                      [&] { return waitpid(m_Pid, &status, WNOHANG) == m_Pid; })) {
+        struct rusage usage {};
+        if (!korvanta_test::WaitUntil("the awaited state", [&] {
+                return wait4(m_Pid, &status, WNOHANG, &usage) == m_Pid;
+            })) {
             return -1;
         }
+        m_PeakKb = usage.ru_maxrss;
         m_Reaped = true;
         // Whatever was printed last stays readable.
         char chunk[4096];
@@ -150,10 +154,13 @@ public:
     }
     const std::vector<std::string>& Lines() const { return m_Lines; }
     const std::string& Rest() const { return m_Buffer; }
+    // The largest resident memory of the ended run, in KiB.
+    long PeakKb() const { return m_PeakKb; }
 
 private:
     pid_t m_Pid = -1;
     bool m_Reaped = false;
+    long m_PeakKb = 0;
     int m_Keys = -1;
     int m_Output = -1;
     std::string m_Buffer;
@@ -297,13 +304,19 @@ TEST_F(ConsoleRunTest, ABusyPortEndsTheRunWithTheMessageAndExitOne) {
     EXPECT_EQ(first.Wait(), 0);
 }
 
+// Larger files are told by their size and time of change, not read.
+constexpr uintmax_t kLargestFileCompared = 1 << 20;
+
 // Every file below the folder, by its path there, with its bytes; a folder as its path alone.
 std::map<std::string, std::string> Contents(const korvanta_test::TempDir& home) {
     std::map<std::string, std::string> contents;
     const std::filesystem::path root = home.Path();
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         std::string& bytes = contents[entry.path().lexically_relative(root).string()];
-        if (entry.is_regular_file()) {
+        if (entry.is_regular_file() && entry.file_size() > kLargestFileCompared) {
+            bytes = std::to_string(entry.file_size()) + " bytes changed at " +
+                    std::to_string(entry.last_write_time().time_since_epoch().count());
+        } else if (entry.is_regular_file()) {
             std::ifstream in(entry.path(), std::ios::binary);
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
@@ -390,6 +403,177 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesN
         }
         EXPECT_EQ(CodesWithoutWords(output), std::vector<std::string>()) << output;
         EXPECT_NE(output.find("korvas: stopped after an error"), std::string::npos) << output;
+    }
+}
+
+// What stands where a file of the service should be.
+enum class Stand { LinkOutside, Pipe, Folder, LinkToZero, TooLarge };
+
+const char* StandName(Stand stand) {
+    switch (stand) {
+    case Stand::LinkOutside:
+        return "a link to a file outside the folder";
+    case Stand::Pipe:
+        return "a named pipe";
+    case Stand::Folder:
+        return "a folder";
+    case Stand::LinkToZero:
+        return "a link to /dev/zero";
+    case Stand::TooLarge:
+        return "a sparse file of 1 GiB";
+    }
+    return "";
+}
+
+// Far more than any file of the service may hold; sparse, so it costs no disk.
+constexpr off_t kHugeFileBytes = off_t{1} << 30;
+// How much more than a start on sound files a start may take: nothing of a refused file is read.
+constexpr long kMemoryMarginKb = 16 * 1024;
+
+void PutInPlace(const std::string& path, Stand stand, const std::string& outside) {
+    std::filesystem::remove_all(path);
+    switch (stand) {
+    case Stand::LinkOutside:
+        std::filesystem::create_symlink(outside, path);
+        break;
+    case Stand::Pipe:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        break;
+    case Stand::Folder:
+        std::filesystem::create_directory(path);
+        break;
+    case Stand::LinkToZero:
+        std::filesystem::create_symlink("/dev/zero", path);
+        break;
+    case Stand::TooLarge:
+        std::ofstream(path, std::ios::binary) << "KHDX";
+        std::filesystem::resize_file(path, static_cast<uintmax_t>(kHugeFileBytes));
+        break;
+    }
+}
+
+// Whether an error or warning line of output holds every one of texts.
+bool SaysAll(const std::string& output, const char* tag, const std::vector<std::string>& texts) {
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        bool all = line.rfind(tag, 0) == 0;
+        for (const std::string& text : texts) {
+            all = all && line.find(text) != std::string::npos;
+        }
+        if (all) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every line the run printed.
+std::string AllOutput(const Korvas& korvas) {
+    std::string all;
+    for (const std::string& line : korvas.Lines()) {
+        all += line + "\n";
+    }
+    return all + korvas.Rest();
+}
+
+// The words of the refusal of what stands at a file's place.
+std::string RefusalWords(Stand stand) {
+    switch (stand) {
+    case Stand::LinkOutside:
+    case Stand::LinkToZero:
+        return "a symbolic link, which is not followed";
+    case Stand::Pipe:
+        return "not a regular file";
+    case Stand::Folder:
+        return std::strerror(EISDIR);
+    case Stand::TooLarge:
+        return std::strerror(EFBIG);
+    }
+    return "";
+}
+
+// A damaged file was moved aside, said so, and a sound file or none stands in its place.
+void ExpectSetAside(const Korvas& korvas, const std::string& path, const std::string& aside) {
+    EXPECT_TRUE(SaysAll(AllOutput(korvas), " W ", {path})) << AllOutput(korvas);
+    std::error_code ignored;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside, ignored)))
+        << "what stood there is kept in " << aside;
+    const auto now = std::filesystem::symlink_status(path, ignored).type();
+    EXPECT_TRUE(now == std::filesystem::file_type::regular ||
+                now == std::filesystem::file_type::not_found)
+        << "neither a sound file nor nothing in its place";
+}
+
+TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothingElsewhereChanges) {
+    // What is set aside, and where: the product and user configurations and the journal too
+    // large are damaged files, moved aside for the user; whatever stands in the report index's
+    // place is damage, rebuilt from the reports and moved aside when the index is next written.
+    // The monitors file too large and any other place holding no regular file stop the start.
+    struct File {
+        const char* Name;
+        const char* Aside;      // where a file too large goes; null: the start stops
+        bool AnythingGoesAside; // the report index: whatever stands there is damage
+    };
+    const std::vector<File> files = {
+        {"korva.hdx", "korva.hdx.bad", false},
+        {"korva_user.hdx", "korva_user.hdx.bad", false},
+        {"monitors.hdx", nullptr, false},
+        {"monitors.journal", "monitors.journal.damaged", false},
+        {"Reports/report_index.hdx", nullptr, true},
+    };
+    korvanta_test::TempDir outside;
+    const std::string target = outside / "target";
+    const std::string targetBytes = "the user's own file\n";
+    std::ofstream(target, std::ios::binary) << targetBytes;
+    long soundPeakKb = 0;
+    {
+        korvanta_test::TempDir home;
+        Korvas sound(home.Path(), {"-control_port", "0"});
+        ASSERT_NE(sound.WaitFor(" I ", "Initialization Completed"), "");
+        sound.Signal(SIGTERM);
+        ASSERT_EQ(sound.Wait(), 0);
+        soundPeakKb = sound.PeakKb();
+    }
+    for (const File& file : files) {
+        for (Stand stand :
+             {Stand::LinkOutside, Stand::Pipe, Stand::Folder, Stand::LinkToZero, Stand::TooLarge}) {
+            SCOPED_TRACE(std::string(file.Name) + " is " + StandName(stand));
+            korvanta_test::TempDir home;
+            {
+                Korvas first(home.Path(), {"-control_port", "0"});
+                ASSERT_NE(first.WaitFor(" I ", "Initialization Completed"), "");
+                first.Signal(SIGTERM);
+                ASSERT_EQ(first.Wait(), 0);
+            }
+            const std::string path = home / file.Name;
+            ASSERT_NO_FATAL_FAILURE(PutInPlace(path, stand, target));
+            const std::map<std::string, std::string> before = Contents(home);
+            const bool refused =
+                !file.AnythingGoesAside && (stand != Stand::TooLarge || file.Aside == nullptr);
+            Korvas second(home.Path(), {"-control_port", "0"});
+            if (refused) {
+                EXPECT_EQ(second.Wait(), 1);
+                EXPECT_TRUE(SaysAll(AllOutput(second), "ERR ", {path, RefusalWords(stand)}))
+                    << AllOutput(second);
+                EXPECT_EQ(Contents(home), before) << "a file was moved, reset or written";
+            } else {
+                EXPECT_NE(second.WaitFor(" I ", "Initialization Completed"), "");
+                second.Signal(SIGTERM);
+                EXPECT_EQ(second.Wait(), 0);
+                if (file.AnythingGoesAside) {
+                    // Rebuilt from the reports; moved aside when the index is next written.
+                    EXPECT_TRUE(SaysAll(AllOutput(second), "ERR ", {path, RefusalWords(stand)}))
+                        << AllOutput(second);
+                } else {
+                    ExpectSetAside(second, path, home / file.Aside);
+                }
+            }
+            std::ifstream in(target, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), targetBytes)
+                << "the file outside the folder changed";
+            EXPECT_LE(second.PeakKb(), soundPeakKb + kMemoryMarginKb)
+                << "a start on sound files took " << soundPeakKb << " KiB";
+        }
     }
 }
 

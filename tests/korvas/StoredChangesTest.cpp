@@ -294,6 +294,15 @@ TEST_P(HeldReportsAtStopTest, ANewStartHasEveryReportTheStopKept) {
         EXPECT_EQ(1u, kept.count(id));
         EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), id)) << id;
     }
+    // The stop names the monitors whose reports it lost, by id and description, in id order.
+    std::string named;
+    for (uint32_t id : ids) {
+        if (kept.count(id) == 0) {
+            named += (named.empty() ? ": " : ", ") + std::to_string(id) + " \"Long run\"";
+        }
+    }
+    EXPECT_EQ(row.Kept < kMonitors ? 1 : 0, reports.Count(SCA_LEVEL_ERROR, lost + named))
+        << lost + named;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -49,7 +49,7 @@ std::string AcknowledgedJournal(const model_test::TempDir& dir, std::vector<Span
 }
 
 // The last four damage the journal as a whole: record is 0 for them.
-enum class Damage { FlippedByte, BadLength, CutShort, Swapped, EveryByte, HalfAppended };
+enum class Damage { FlippedByte, BadLength, CutShort, Swapped, Repeated, EveryByte, HalfAppended };
 
 bool IsWhole(Damage damage) {
     return damage == Damage::EveryByte || damage == Damage::HalfAppended;
@@ -65,6 +65,8 @@ const char* Name(Damage damage) {
         return "cut short";
     case Damage::Swapped:
         return "swapped with the next";
+    case Damage::Repeated:
+        return "repeated after the next";
     case Damage::EveryByte:
         return "every byte of the journal flipped";
     case Damage::HalfAppended:
@@ -82,8 +84,8 @@ std::string Damaged(std::string journal, const std::vector<Span>& spans, size_t 
                     Damage damage, std::vector<uint32_t>* whole) {
     const Span span = spans[record];
     for (uint32_t id = 1; id <= kRecords; ++id) {
-        if (damage == Damage::Swapped || damage == Damage::HalfAppended ||
-            (damage != Damage::EveryByte && id != record + 1)) {
+        if (damage == Damage::Swapped || damage == Damage::Repeated ||
+            damage == Damage::HalfAppended || (damage != Damage::EveryByte && id != record + 1)) {
             whole->push_back(id);
         }
     }
@@ -102,6 +104,11 @@ std::string Damaged(std::string journal, const std::vector<Span>& spans, size_t 
         const std::string first = journal.substr(span.Offset, span.Size);
         const std::string second = journal.substr(next.Offset, next.Size);
         journal.replace(span.Offset, span.Size + next.Size, second + first);
+        break;
+    }
+    case Damage::Repeated: {
+        const Span next = spans[record + 1];
+        journal.insert(next.Offset + next.Size, journal.substr(span.Offset, span.Size));
         break;
     }
     case Damage::EveryByte:
@@ -149,6 +156,9 @@ std::string Warning(Damage damage, const std::vector<Span>& spans, size_t record
     case Damage::Swapped:
         return text + " is damaged: 2 changes out of order or repeated; the " + replayedAll +
                " that could be read were replayed in order" + kept;
+    case Damage::Repeated:
+        return text + " is damaged: 1 change out of order or repeated; the " + replayedAll +
+               " that could be read were replayed in order" + kept;
     case Damage::EveryByte:
         return text + " is damaged: " + Counted(damaged.size(), "byte") +
                " in 1 place could not be read, in which no change can be recognised; the 0 "
@@ -175,9 +185,10 @@ std::vector<std::string> Descriptions(const SCA_SrvMonitorList& list) {
 
 TEST(MonitorJournalDamage, EveryVerifyingRecordIsReplayedNoIdIsReusedAndTheJournalIsKept) {
     for (Damage damage : {Damage::FlippedByte, Damage::BadLength, Damage::CutShort, Damage::Swapped,
-                          Damage::EveryByte, Damage::HalfAppended}) {
+                          Damage::Repeated, Damage::EveryByte, Damage::HalfAppended}) {
         for (size_t record = 0; record < kRecords; ++record) {
-            if ((damage == Damage::Swapped && record + 1 == kRecords) ||
+            if (((damage == Damage::Swapped || damage == Damage::Repeated) &&
+                 record + 1 == kRecords) ||
                 (IsWhole(damage) && record != 0)) {
                 continue;
             }
