@@ -20,32 +20,30 @@ def check(body):
 
 
 class CheckErrorWordsTest(unittest.TestCase):
-    def test_bare_codes_are_found(self):
-        for body in (
-            'report(5, "X::Y: cannot save %s (ERR:%u)", path, e);',
-            'report(5, "Cannot start thread: error %u", e);',
-            'report(5, "X::Y: cannot save "\n           "(ERR:%" PRIu32 ")", e);',
-            'q = QStringLiteral("Cannot get sites (ERR:%1)").arg(e);',
+    def test_bare_codes_are_found_and_codes_with_their_words_pass(self):
+        bare, told = 1, 0
+        rows = (
+            ('report(5, "X::Y: cannot save %s (ERR:%u)", path, e);', bare),
+            ('report(5, "Cannot start thread: error %u", e);', bare),
+            ('report(5, "X::Y: cannot save "\n           "(ERR:%" PRIu32 ")", e);', bare),
+            ('q = QStringLiteral("Cannot get sites (ERR:%1)").arg(e);', bare),
             # A path after the code is not its words.
-            'report(5, "X::Y: cannot save (ERR:%u) - %s", e, path);',
-        ):
+            ('report(5, "X::Y: cannot save (ERR:%u) - %s", e, path);', bare),
+            ('report(5, "X::Y: cannot save %s (ERR:%u) - %s", path, e, SCA_ErrorText(e).Get());',
+             told),
+            ('const SCA_ErrorText words(e);\nreport(5, "X::Y: (ERR:%u) - %s", e, words.Get());',
+             told),
+            ('q = QStringLiteral("Cannot (ERR:%1) - %2")\n    .arg(e)\n'
+             '    .arg(QString::fromUtf8(SCA_ErrorText(e).Get()));', told),
+            ('// says "(ERR:%u)" in a comment\nchar c = \'"\';', told),
+            ('report(5, "Errors: %u", e);', told),
+        )
+        for body, expected in rows:
             with self.subTest(body=body):
                 code, err = check(body)
-                self.assertEqual(code, 1, err)
-                self.assertIn("korvas/x.cpp:2:", err)
-
-    def test_codes_with_their_words_pass(self):
-        for body in (
-            'report(5, "X::Y: cannot save %s (ERR:%u) - %s", path, e, SCA_ErrorText(e).Get());',
-            'const SCA_ErrorText words(e);\nreport(5, "X::Y: (ERR:%u) - %s", e, words.Get());',
-            'q = QStringLiteral("Cannot (ERR:%1) - %2")\n    .arg(e)\n'
-            '    .arg(QString::fromUtf8(SCA_ErrorText(e).Get()));',
-            '// says "(ERR:%u)" in a comment\nchar c = \'"\';',
-            'report(5, "Errors: %u", e);',
-        ):
-            with self.subTest(body=body):
-                code, err = check(body)
-                self.assertEqual(code, 0, err)
+                self.assertEqual(code, expected, err)
+                if expected == bare:
+                    self.assertIn("korvas/x.cpp:2:", err)
 
 
 if __name__ == "__main__":
