@@ -8,6 +8,7 @@
 
 #include "korvas/SCA_KorvantaAgent.h"
 #include "korvas/SCA_KorvantaCtrl.h"
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_Limits.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_String.h"
@@ -53,8 +54,9 @@ int SCA_KorvantaAgent::StoreConfigChange(const char* operation,
         return 1;
     case SCA_KorvantaCtrl::StoreResult::kNotStored:
         SCA_GetReportFunction(__FILE__, __LINE__)(
-            SCA_LEVEL_ERROR, "SCA_KorvantaAgent::%s: Cannot save user configuration file (ERR:%u)",
-            operation, error);
+            SCA_LEVEL_ERROR,
+            "SCA_KorvantaAgent::%s: Cannot save user configuration file (ERR:%u) - %s", operation,
+            error, SCA_ErrorText(error).Get());
         return 0;
     default:
         return 0;

@@ -415,7 +415,9 @@ int SCA_KorvantaCtrl::StoreMonitorChange(uint32_t monitorId) {
     if (!m_Monitors.StoreChange(monitorId)) {
         SCA_GetReportFunction(__FILE__, __LINE__)(
             SCA_LEVEL_ERROR,
-            "SCA_KorvantaCtrl::SaveMonitors: cannot save monitors configuration file");
+            "SCA_KorvantaCtrl::StoreMonitorChange: cannot store the change of monitor %u in the "
+            "monitors configuration file",
+            monitorId);
         return 0;
     }
     return 1;

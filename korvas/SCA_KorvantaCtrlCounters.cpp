@@ -6,6 +6,7 @@
 
 #include "korvas/SCA_KorvantaCtrl.h"
 #include "korvas/SCA_SrvTaskMonitor.h"
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_Limits.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_Time.h"
@@ -36,8 +37,8 @@ int SCA_KorvantaCtrl::GetHostCounters(SCA_ConfigObj* list) {
             SCA_GetReportFunction(__FILE__, __LINE__)(
                 SCA_LEVEL_ERROR,
                 "SCA_KorvantaAgent::PerfMonitorGetCounters: cannot read this computer's "
-                "counters (ERR:%u)",
-                error);
+                "counters (ERR:%u) - %s",
+                error, SCA_ErrorText(error).Get());
             return 0;
         }
         for (uint32_t type = 1; type <= SCA_TEZ_MAX_COUNTER_TYPE; ++type) {

@@ -3,6 +3,7 @@
 
 #include <malloc.h>
 
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_Sync.h"
 #include "model/SCA_TezConfigUser.h"
@@ -186,10 +187,10 @@ void SCA_SrvTaskMonitor::StorePending(uint32_t flags) {
                                       maxReports, &error)) {
             report(SCA_LEVEL_ERROR,
                    intoReserve ? "SCA_SrvTaskMonitor::StopProcess: cannot save report of monitor "
-                                 "%u into the room kept for it (ERR:%u)"
+                                 "%u into the room kept for it (ERR:%u) - %s"
                                : "SCA_SrvTaskMonitor::StopProcess: cannot save report of monitor "
-                                 "%u (ERR:%u), kept to try again",
-                   GetMonitor()->GetMonitorId(), error);
+                                 "%u (ERR:%u) - %s, kept to try again",
+                   GetMonitor()->GetMonitorId(), error, SCA_ErrorText(error).Get());
             return;
         }
         m_PendingReport.reset();

@@ -5,6 +5,7 @@
 
 #include "libkvn/SCA_KvnNetConfigUser.h"
 #include "libkvn/SCA_KvnStoredForm.h"
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_FileSystem.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_Time.h"
@@ -54,8 +55,8 @@ int SCA_KvnDevice::BuildDeviceDir(char* dir, uint32_t size) const {
     uint32_t code = 0;
     if (!SCA_IsPathExists(dir) && !SCA_CreateDirectory(dir, &code)) {
         say(SCA_LEVEL_ERROR,
-            "SCA_KvnDevice::BuildDeviceDir: cannot create device directory (ERR:%u) - %s", code,
-            dir);
+            "SCA_KvnDevice::BuildDeviceDir: cannot create device directory (ERR:%u) - %s - %s",
+            code, dir, SCA_ErrorText(code).Get());
         dir[0] = '\0';
         return 0;
     }
@@ -140,8 +141,8 @@ int SCA_KvnDevice::Save(int withReportIndex, int withSessions, uint32_t* error) 
     }
     uint32_t code = 0;
     if (!root.Save(path, SCA_KVN_DEVICE_FILE_TYPE, 0, &code)) {
-        say(SCA_LEVEL_ERROR, "SCA_KvnDevice::Save: cannot save device file (ERR:%u) - %s", code,
-            path);
+        say(SCA_LEVEL_ERROR, "SCA_KvnDevice::Save: cannot save device file (ERR:%u) - %s - %s",
+            code, path, SCA_ErrorText(code).Get());
         if (error != nullptr) {
             *error = code;
         }

@@ -5,6 +5,7 @@
 
 #include "libkvn/SCA_KvnNetConfigUser.h"
 #include "libkvn/SCA_KvnStoredForm.h"
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_FileSystem.h"
 #include "libmor/SCA_Report.h"
 #include "model/SCA_ConfigObj.h"
@@ -131,8 +132,8 @@ int SCA_KvnDeviceIndex::Save(const char* path) const {
     if (!root.Save(path, SCA_KVN_DEVICE_INDEX_FILE_TYPE, 0, &code)) {
         SCA_GetReportFunction(__FILE__, __LINE__)(
             SCA_LEVEL_ERROR,
-            "SCA_KvnDeviceIndex::Save: cannot save (ERR:%u) server device list - %s", code,
-            path != nullptr ? path : "");
+            "SCA_KvnDeviceIndex::Save: cannot save (ERR:%u) server device list - %s - %s", code,
+            path != nullptr ? path : "", SCA_ErrorText(code).Get());
         return 0;
     }
     return 1;

@@ -4,6 +4,7 @@
 
 #include "libkvn/SCA_KvnDevice.h"
 #include "libkvn/SCA_KvnStoredForm.h"
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_FileSystem.h"
 #include "libmor/SCA_Report.h"
 
@@ -42,8 +43,8 @@ int SCA_KvnDevice::OpenIndexedReport(SCA_KvnReportInfo* entry, const char* calle
             // Kept in memory, the empty report would later be saved over its file.
             m_ReportList.DeleteReport(reportId);
             SCA_GetReportFunction(__FILE__, __LINE__)(
-                SCA_LEVEL_ERROR, "SCA_KvnDevice::%s: cannot load report (ERR:%u) - %s", caller,
-                code, path);
+                SCA_LEVEL_ERROR, "SCA_KvnDevice::%s: cannot load report (ERR:%u) - %s - %s", caller,
+                code, path, SCA_ErrorText(code).Get());
             return 0;
         }
         opened->SetReportId(reportId);
@@ -106,8 +107,9 @@ int SCA_KvnDevice::SaveReports() {
         uint32_t code = 0;
         if (!report->Save(path, &code)) {
             SCA_GetReportFunction(__FILE__, __LINE__)(
-                SCA_LEVEL_ERROR, "SCA_KvnDevice::SaveReports: cannot save report (ERR:%u) - %s",
-                code, path);
+                SCA_LEVEL_ERROR,
+                "SCA_KvnDevice::SaveReports: cannot save report (ERR:%u) - %s - %s", code, path,
+                SCA_ErrorText(code).Get());
             return 0;
         }
         SCA_KvnReportInfo* entry = nullptr;

@@ -6,6 +6,7 @@
 
 #include "libkvn/SCA_KvnNetConfigUser.h"
 #include "libkvn/SCA_KvnStoredForm.h"
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_FileSystem.h"
 #include "libmor/SCA_Report.h"
 #include "model/SCA_ConfigObj.h"
@@ -135,8 +136,9 @@ int SCA_KvnGroupList::Save(const char* path) const {
     }
     uint32_t code = 0;
     if (!root.Save(path, SCA_KVN_GROUPS_FILE_TYPE, 0, &code)) {
-        say(SCA_LEVEL_ERROR, "SCA_KvnGroupList::Save: cannot save (ERR:%u) server group list - %s",
-            code, path != nullptr ? path : "");
+        say(SCA_LEVEL_ERROR,
+            "SCA_KvnGroupList::Save: cannot save (ERR:%u) server group list - %s - %s", code,
+            path != nullptr ? path : "", SCA_ErrorText(code).Get());
         return 0;
     }
     return 1;

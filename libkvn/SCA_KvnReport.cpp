@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "libkvn/SCA_KvnStoredForm.h"
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_Report.h"
 #include "model/SCA_ConfigObj.h"
 
@@ -55,8 +56,8 @@ int SCA_KvnReport::Save(const char* path, uint32_t* error) {
     uint32_t code = 0;
     if (!root.Save(path, SCA_KVN_REPORT_FILE_TYPE, 0, &code)) {
         SCA_GetReportFunction(__FILE__, __LINE__)(
-            SCA_LEVEL_ERROR, "SCA_KvnReport::Save: cannot save report file (ERR:%u) - %s", code,
-            path != nullptr ? path : "");
+            SCA_LEVEL_ERROR, "SCA_KvnReport::Save: cannot save report file (ERR:%u) - %s - %s",
+            code, path != nullptr ? path : "", SCA_ErrorText(code).Get());
         if (error != nullptr) {
             *error = code;
         }

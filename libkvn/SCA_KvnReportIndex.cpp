@@ -7,6 +7,7 @@
 #include "libkvn/SCA_KvnDevice.h"
 #include "libkvn/SCA_KvnReport.h"
 #include "libkvn/SCA_KvnStoredForm.h"
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_FileSystem.h"
 #include "libmor/SCA_Report.h"
 #include "model/SCA_ConfigObj.h"
@@ -74,7 +75,8 @@ int SCA_KvnReportIndex::LoadReport(uint32_t reportId, SCA_KvnReport* report) con
     uint32_t code = 0;
     if (!report->Load(path, &code)) {
         say(SCA_LEVEL_ERROR,
-            "SCA_KvnReportIndex::LoadReport: Cannot load report file (ERR:%u) - %s", code, path);
+            "SCA_KvnReportIndex::LoadReport: Cannot load report file (ERR:%u) - %s - %s", code,
+            path, SCA_ErrorText(code).Get());
         return 0;
     }
     return 1;

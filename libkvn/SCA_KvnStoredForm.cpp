@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_String.h"
 
 int SCA_KvnBuildPath(char* path, uint32_t size, const char* folder, const char* name) {
@@ -39,7 +40,8 @@ int SCA_KvnLoadStoreFile(const char* path, uint32_t fileType, const char* caller
     uint32_t code = 0;
     uint32_t readType = 0;
     if (!root->Load(path, &code, &readType)) {
-        say(SCA_LEVEL_ERROR, "%s: cannot load (ERR:%u) %s - %s", caller, code, what, shownPath);
+        say(SCA_LEVEL_ERROR, "%s: cannot load (ERR:%u) %s - %s - %s", caller, code, what, shownPath,
+            SCA_ErrorText(code).Get());
     } else if (readType != fileType || rootName != root->GetName()) {
         say(SCA_LEVEL_ERROR, "%s: not a %s file (type %u, root \"%s\") - %s", caller, what,
             readType, root->GetName(), shownPath);

@@ -27,10 +27,14 @@ bool SCA_Clock::WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex
 }
 
 void SCA_Clock::SleepFor(uint32_t timeoutMs) {
+    SleepUntil(DeadlineIn(timeoutMs));
+}
+
+void SCA_Clock::SleepUntil(Monotonic deadline) {
     std::mutex mutex;
     std::condition_variable never;
     std::unique_lock<std::mutex> lock(mutex);
-    WaitUntil(never, lock, DeadlineIn(timeoutMs), [] { return false; });
+    WaitUntil(never, lock, deadline, [] { return false; });
 }
 
 SCA_Clock::Monotonic SCA_Clock::DeadlineIn(uint32_t timeoutMs) {

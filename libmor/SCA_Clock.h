@@ -39,9 +39,10 @@ public:
     // WaitUntil for timeoutMs from now; SCA_INFINITE waits for ever.
     bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
                  uint32_t timeoutMs, const std::function<bool()>& ready);
-    // Lets timeoutMs pass on this clock. For pacing only: whoever waits for something to happen
-    // waits on it (WaitFor), not for a time.
+    // Lets timeoutMs pass on this clock, or lets it reach deadline. For pacing only: whoever
+    // waits for something to happen waits on it (WaitFor), not for a time.
     void SleepFor(uint32_t timeoutMs);
+    void SleepUntil(Monotonic deadline);
     // The deadline timeoutMs from now; kNever for SCA_INFINITE.
     Monotonic DeadlineIn(uint32_t timeoutMs);
     // Milliseconds and nanoseconds on the monotonic clock since an arbitrary start.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "libmor/SCA_Clock.h"
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_Heap.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_Sync.h"
@@ -166,7 +167,8 @@ int SCA_ThreadObj::Lock(uint32_t* error) {
     if (code != 0) {
         if (m_ReportThreadErrors != 0) {
             SCA_GetReportFunction(__FILE__, __LINE__)(SCA_LEVEL_ERROR,
-                                                      "Cannot start thread: error %u", code);
+                                                      "Cannot start thread: error %u - %s", code,
+                                                      SCA_ErrorText(code).Get());
         }
         return Fail(error, code);
     }

@@ -26,6 +26,7 @@
 #include "model/SCA_TezConfigUser.h"
 #include "model/SCA_TezCounter.h"
 #include "model/SCA_TezCounterInfo.h"
+#include "model/SCA_TezCounterMeta.h"
 #include "model/SCA_TezCounterStatus.h"
 #include "model/SCA_TezError.h"
 #include "model/SCA_TezErrorList.h"
@@ -431,6 +432,23 @@ std::string EntryTable(const char* title, const char* about, std::initializer_li
 
 // How a client writes a counter's conditions (and a profile's rules, which add their own
 // fields to the same ones): the numbers come from the tables the evaluation uses.
+// What a process's processor use is a share of, for the types that measure it.
+std::string ProcessCpuText() {
+    std::string types;
+    for (uint32_t type = 1; type <= SCA_TEZ_MAX_COUNTER_TYPE; ++type) {
+        const tagSCA_TEZ_COUNTER_META* meta = SCA_TezGetCounterMeta(type);
+        if (meta != nullptr && meta->Group == SCA_TEZ_GROUP_PROCESS &&
+            (meta->Flags & SCA_TEZ_COUNTER_CPU_USAGE) != 0) {
+            types += (types.empty() ? "" : ", ") + Number(type) + " " + meta->Description;
+        }
+    }
+    return "The processor use of a process (" + types +
+           ", and the CPU of the process status text) is a share of the whole computer: the "
+           "time the process ran on any processor over the time of all processors together. One "
+           "busy thread on a computer of 8 processors reads 12.5, where a tool that counts each "
+           "processor as 100 shows 100.\n\n";
+}
+
 std::string ConditionsText() {
     std::string text =
         "\n### Conditions\n\n"
@@ -669,5 +687,5 @@ std::string SCA_KorvantaProtocolDoc::Enumerations() {
                     SCA_PerfMonCounter::GetTypeDescription(type) + " |\n";
         }
     }
-    return text + "\n";
+    return text + "\n" + ProcessCpuText();
 }

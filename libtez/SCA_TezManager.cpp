@@ -7,6 +7,7 @@
 #include <string>
 
 #include "containers/SCA_DataQueue.h"
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_String.h"
 #include "libmor/SCA_Sync.h"
@@ -348,8 +349,8 @@ int SCA_TezManager::AddCounter(uint32_t counterId) {
     }
     if (!m_PerfMonitor.OpenCounter(info->GetCounterType(), info->GetInstance(), &perfId, &error)) {
         SCA_GetReportFunction(__FILE__, __LINE__)(
-            SCA_LEVEL_ERROR, "SCA_TezManager::AddCounter: cannot open counter %u (ERR:%u)",
-            counterId, error);
+            SCA_LEVEL_ERROR, "SCA_TezManager::AddCounter: cannot open counter %u (ERR:%u) - %s",
+            counterId, error, SCA_ErrorText(error).Get());
         return 0;
     }
     auto* counter = new (std::nothrow) SCA_TezCounter();

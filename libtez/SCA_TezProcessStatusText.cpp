@@ -9,6 +9,8 @@
 #include "libmor/SCA_String.h"
 #include "model/SCA_ConfigObj.h"
 #include "model/SCA_Field.h"
+#include "model/SCA_TezProcessStatus.h"
+#include "model/SCA_TezVocabulary.h"
 
 namespace {
 
@@ -193,11 +195,19 @@ int SCA_TezReadProcessStatusField(const SCA_Field* field, char* name, size_t siz
 
 std::string SCA_TezProcessStatusSchema() {
     return "| token | meaning |\n|---|---|\n"
-           "| process id | the id of the process's oldest instance |\n"
-           "| status | the process's status (see Statuses) |\n"
-           "| report status | the status its report shows |\n"
+           "| process id | the id of the program's record in the process monitor: a running "
+           "number from 1, never given again while the monitor runs (not a system process id); "
+           "the id GetMonitorProcess, GetMonitorProcessCounterList and the process window take |\n"
+           "| status | the record's run state (see Run states): " +
+           std::to_string(SCA_PROCESS_RUNNING) +
+           " (running) while an instance of the program runs; the record leaves the list when "
+           "its last instance ends |\n"
+           "| report status | the worst status of the process rules that hold (see Statuses), " +
+           std::to_string(SCA_REP_STATUS_MESSAGE) +
+           " when none does |\n"
            "| instances | running instances of the program |\n"
-           "| CPU | processor use in percent |\n"
+           "| CPU | processor use of all instances in percent of the whole computer (all its "
+           "processors together): one busy thread on 8 processors is 12.5 |\n"
            "| memory | resident memory in bytes |\n"
            "| threads | threads of all instances |\n"
            "| handles | open file descriptors of all instances |\n"

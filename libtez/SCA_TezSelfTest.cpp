@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_String.h"
 #include "libmor/SCA_Time.h"
@@ -161,18 +162,19 @@ bool SCA_TezSelfTest::CheckConfigDir() {
     std::string path = std::string(folder) + "/.korvanta-self-test-XXXXXX";
     const int descriptor = mkstemp(path.data());
     if (descriptor < 0) {
-        Log(SCA_REP_STATUS_ERROR, "Configuration folder is not writable - %s (ERR:%d)", folder,
-            errno);
+        const auto createError = static_cast<uint32_t>(errno);
+        Log(SCA_REP_STATUS_ERROR, "Configuration folder is not writable - %s (ERR:%u) - %s", folder,
+            createError, SCA_ErrorText(createError).Get());
         return false;
     }
     const char probe = 'k';
     const bool written = write(descriptor, &probe, sizeof(probe)) == sizeof(probe);
-    const int writeError = errno;
+    const auto writeError = static_cast<uint32_t>(errno);
     close(descriptor);
     unlink(path.c_str());
     if (!written) {
-        Log(SCA_REP_STATUS_ERROR, "Configuration folder is not writable - %s (ERR:%d)", folder,
-            writeError);
+        Log(SCA_REP_STATUS_ERROR, "Configuration folder is not writable - %s (ERR:%u) - %s", folder,
+            writeError, SCA_ErrorText(writeError).Get());
         return false;
     }
     Log(SCA_REP_STATUS_MESSAGE, "Configuration folder is writable - %s", folder);
@@ -186,7 +188,8 @@ bool SCA_TezSelfTest::CheckCollector() {
         m_PerfStore != nullptr ? monitor.Init(m_PerfStore, &error) : monitor.Init(&error);
     uint64_t bytes = 0;
     if (!initialised || !monitor.GetTotalMemory("", &bytes, &error) || bytes == 0) {
-        Log(SCA_REP_STATUS_ERROR, "Cannot read performance counters (ERR:%u)", error);
+        Log(SCA_REP_STATUS_ERROR, "Cannot read performance counters (ERR:%u) - %s", error,
+            SCA_ErrorText(error).Get());
         return false;
     }
     Log(SCA_REP_STATUS_MESSAGE, "Performance counters read - %llu MB of memory",
@@ -228,8 +231,8 @@ bool SCA_TezSelfTest::CheckControlPort() {
     SCA_NetSocket socket;
     uint32_t error = 0;
     if (!socket.Connect(kLoopback, port, SCA_SELF_TEST_CONNECT_TIMEOUT_MS, &error)) {
-        Log(SCA_REP_STATUS_ERROR, "Control port does not answer - %s:%u (ERR:%u)", kLoopback,
-            static_cast<unsigned>(port), error);
+        Log(SCA_REP_STATUS_ERROR, "Control port does not answer - %s:%u (ERR:%u) - %s", kLoopback,
+            static_cast<unsigned>(port), error, SCA_ErrorText(error).Get());
         return false;
     }
     socket.Shutdown();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_FileSystem.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_String.h"
@@ -256,8 +257,8 @@ int SCA_DebugLog::SaveTextReport(const char* path) const {
     uint32_t error = 0;
     if (!SCA_WriteFileAtomic(path, text.data(), text.size(), &error)) {
         SCA_GetReportFunction(__FILE__, __LINE__)(
-            SCA_LEVEL_ERROR, "SCA_DebugLog::SaveTextReport: cannot write file %s (ERR:%u)", path,
-            error);
+            SCA_LEVEL_ERROR, "SCA_DebugLog::SaveTextReport: cannot write file %s (ERR:%u) - %s",
+            path, error, SCA_ErrorText(error).Get());
         return 0;
     }
     return 1;

@@ -149,8 +149,8 @@ void SCA_TezReportIndex::DeleteReportFile(uint32_t id) const {
     if (!SCA_DeleteFile(path, &error) && error != ENOENT) {
         SCA_GetReportFunction(__FILE__, __LINE__)(SCA_LEVEL_WARNING,
                                                   "SCA_TezReportIndex::DeleteReport: "
-                                                  "cannot delete report file %s (ERR:%u)",
-                                                  path, error);
+                                                  "cannot delete report file %s (ERR:%u) - %s",
+                                                  path, error, SCA_ErrorText(error).Get());
     }
 }
 
@@ -209,8 +209,8 @@ int SCA_TezReportIndex::TakeReportFiles(const std::vector<uint32_t>& ids, uint32
             fileType != SCA_TEZ_REPORT_FILE_TYPE || !info.Deserialize(&file)) {
             report(SCA_LEVEL_WARNING,
                    "SCA_TezReportIndex::Load: report file %s cannot be read and is not listed "
-                   "(ERR:%u)",
-                   path, code);
+                   "(ERR:%u) - %s",
+                   path, code, SCA_ErrorText(code).Get());
             continue;
         }
         // The file's name is the report's id, whatever the header inside says.
@@ -281,9 +281,11 @@ int SCA_TezReportIndex::MoveUnreadableAside() const {
     }
     const std::string aside = std::string(path) + ".unreadable";
     if (std::rename(path, aside.c_str()) != 0) {
+        const auto moveError = static_cast<uint32_t>(errno);
         SCA_GetReportFunction(__FILE__, __LINE__)(
-            SCA_LEVEL_ERROR, "SCA_TezReportIndex::Save: cannot move unreadable index %s (ERR:%d)",
-            path, errno);
+            SCA_LEVEL_ERROR,
+            "SCA_TezReportIndex::Save: cannot move unreadable index %s (ERR:%u) - %s", path,
+            moveError, SCA_ErrorText(moveError).Get());
         return 0;
     }
     SCA_GetReportFunction(__FILE__, __LINE__)(
@@ -322,7 +324,8 @@ int SCA_TezReportIndex::AddReport(SCA_TezReport* report, uint32_t monitorMode, u
         if (!SCA_CreateDirectory(m_ReportsDir, &code) || !root.IsConstructed() ||
             !report->Serialize(&root) || !WriteReportFile(&root, path, flags, &code)) {
             report5(SCA_LEVEL_ERROR,
-                    "SCA_TezReportIndex::AddReport: cannot save report %s (ERR:%u)", path, code);
+                    "SCA_TezReportIndex::AddReport: cannot save report %s (ERR:%u) - %s", path,
+                    code, SCA_ErrorText(code).Get());
             SetError(error, code != 0 ? code : EIO);
             return 0;
         }
@@ -435,8 +438,9 @@ int SCA_TezReportIndex::LoadReport(uint32_t id, SCA_TezReport* report) {
         !GetReportFilePath(id, path, sizeof(path)) || !root.Load(path, &code, &fileType) ||
         fileType != SCA_TEZ_REPORT_FILE_TYPE || !report->Deserialize(&root)) {
         SCA_GetReportFunction(__FILE__, __LINE__)(
-            SCA_LEVEL_ERROR, "SCA_TezReportIndex::LoadReport: cannot load report - %u (ERR:%u)", id,
-            code);
+            SCA_LEVEL_ERROR,
+            "SCA_TezReportIndex::LoadReport: cannot load report - %u (ERR:%u) - %s", id, code,
+            SCA_ErrorText(code).Get());
         return 0;
     }
     return 1;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -567,11 +568,22 @@ std::optional<uint64_t> ProtocolSum(SCA_PerfSnapshot* snapshot, uint8_t version,
     return sum;
 }
 
+// Sockets in state ESTABLISHED, of the version asked or of both. The kernel's CurrEstab is not
+// used: it also counts connections in CLOSE_WAIT, so the versions would not add up to it. A
+// kernel without IPv6 has no table of its own for it, and no IPv6 connection to add.
+std::optional<uint64_t> TcpEstablished(SCA_PerfSnapshot& now, uint8_t version) {
+    if (version != SCA_PERF_IP_ANY) {
+        return now.GetTcpEstablished(version == SCA_PERF_IP_V6);
+    }
+    const auto v4 = now.GetTcpEstablished(false);
+    return v4 ? std::optional(*v4 + now.GetTcpEstablished(true).value_or(0)) : std::nullopt;
+}
+
 Value EvaluateProtocol(const tagSCA_PERF_SOURCE& source, SCA_PerfSnapshot* before,
                        SCA_PerfSnapshot& now) {
     const uint8_t version = source.IpVersion;
-    if (source.Metric == M::TcpEstablished && version != SCA_PERF_IP_ANY) {
-        return FromCount(now.GetTcpEstablished(version == SCA_PERF_IP_V6));
+    if (source.Metric == M::TcpEstablished) {
+        return FromCount(TcpEstablished(now, version));
     }
     // TCP has one MIB for both versions; it has no snmp6 counters to add.
     auto tcp = [&](SCA_PerfSnapshot* s, std::initializer_list<const char*> keys) {
@@ -587,8 +599,6 @@ Value EvaluateProtocol(const tagSCA_PERF_SOURCE& source, SCA_PerfSnapshot* befor
         return a && b ? SCA_PerfCalc::Rate(*a, *b, ElapsedOf(before, now)) : std::nullopt;
     };
     switch (source.Metric) {
-    case M::TcpEstablished:
-        return FromCount(tcp(&now, {"Tcp.CurrEstab"}));
     case M::TcpActiveOpens:
         return FromCount(tcp(&now, {"Tcp.ActiveOpens"}));
     case M::TcpPassiveOpens:
@@ -750,6 +760,16 @@ Value SumFigure(M metric, const std::vector<const tagSCA_PID_STAT*>& matching,
     return IsShare(metric) ? Value(std::min(sum, kPercent)) : Value(sum);
 }
 
+// The one instance a program's id, parent and run time all come from, so that the three describe
+// the same process: the oldest, the lower id among those started in the same tick (ids wrap
+// around, so the lowest id need not be the oldest). matching is not empty.
+const tagSCA_PID_STAT& Oldest(const std::vector<const tagSCA_PID_STAT*>& matching) {
+    return **std::min_element(
+        matching.begin(), matching.end(), [](const tagSCA_PID_STAT* a, const tagSCA_PID_STAT* b) {
+            return std::tie(a->StartTicks, a->Pid) < std::tie(b->StartTicks, b->Pid);
+        });
+}
+
 Value EvaluateProcess(M metric, const std::string& instance, SCA_PerfSnapshot* before,
                       SCA_PerfSnapshot& now) {
     const auto* processes = now.GetProcesses();
@@ -766,23 +786,20 @@ Value EvaluateProcess(M metric, const std::string& instance, SCA_PerfSnapshot* b
     if (matching.empty()) {
         return std::nullopt; // not running (any more)
     }
-    const tagSCA_PID_STAT& first = *matching.front();
+    const tagSCA_PID_STAT& oldest = Oldest(matching);
     static const long kTicksPerSecond = sysconf(_SC_CLK_TCK);
     switch (metric) {
     case M::ProcId:
-        return Value(first.Pid);
+        return Value(oldest.Pid);
     case M::ProcParentId:
-        return Value(first.ParentPid);
+        return Value(oldest.ParentPid);
     case M::ProcTime: {
         const auto uptime = now.GetUptimeSeconds();
         if (!uptime || kTicksPerSecond <= 0) {
             return std::nullopt;
         }
-        uint64_t oldest = UINT64_MAX;
-        for (const tagSCA_PID_STAT* p : matching) {
-            oldest = std::min(oldest, p->StartTicks);
-        }
-        const double started = static_cast<double>(oldest) / static_cast<double>(kTicksPerSecond);
+        const double started =
+            static_cast<double>(oldest.StartTicks) / static_cast<double>(kTicksPerSecond);
         return started <= static_cast<double>(*uptime) ? Value(*uptime - started) : Value(0.0);
     }
     default:

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <cerrno>
 
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_Report.h"
 #include "libtez/SCA_KorvantaInterface.h"
 #include "model/SCA_ConfigObj.h"
@@ -161,9 +162,9 @@ void SCA_ViewerCommand::SetLauncher(Launcher launcher) {
 QString SCA_ViewerCommand::Program(const char* caller) {
     const QString program = QCoreApplication::applicationFilePath();
     if (program.isEmpty()) {
-        SCA_GetReportFunction(__FILE__, __LINE__)(SCA_LEVEL_ERROR,
-                                                  "%s: cannot get the module file name (ERR:%u)",
-                                                  caller, static_cast<uint32_t>(ENOENT));
+        SCA_GetReportFunction(__FILE__, __LINE__)(
+            SCA_LEVEL_ERROR, "%s: cannot get the module file name (ERR:%u) - %s", caller,
+            static_cast<uint32_t>(ENOENT), SCA_ErrorText(ENOENT).Get());
     }
     return program;
 }
@@ -183,7 +184,8 @@ int SCA_ViewerCommand::Start(const Target& target, const char* password, const c
     uint32_t error = 0;
     if (!launch(program, Arguments(target), Environment(password), &error)) {
         SCA_GetReportFunction(__FILE__, __LINE__)(
-            SCA_LEVEL_ERROR, "%s: cannot execute monitor command (ERR:%u)", caller, error);
+            SCA_LEVEL_ERROR, "%s: cannot execute monitor command (ERR:%u) - %s", caller, error,
+            SCA_ErrorText(error).Get());
         return 0;
     }
     return 1;

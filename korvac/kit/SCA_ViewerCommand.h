@@ -81,11 +81,12 @@ public:
                             const SCA_KorvantaInterface* client);
 
     // This program's path, which viewers are started from; empty when it cannot be found, then
-    // reported at level 5 as "<caller>: cannot get the module file name (ERR:%u)".
+    // reported at level 5 as "<caller>: cannot get the module file name (ERR:%u) - <words>".
     static QString Program(const char* caller);
     // Starts the viewer of target with password in its environment, without waiting for it. A
-    // failure is reported at level 5 as "<caller>: cannot get the module file name (ERR:%u)" or
-    // "<caller>: cannot execute monitor command (ERR:%u)". 1 when started.
+    // failure is reported at level 5 as "<caller>: cannot get the module file name (ERR:%u) -
+    // <words>" or
+    // "<caller>: cannot execute monitor command (ERR:%u) - <words>". 1 when started.
     static int Start(const Target& target, const char* password, const char* caller,
                      const Launcher& launcher = Launcher());
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_Time.h"
 #include "model/SCA_Sound.h"
@@ -47,7 +48,8 @@ int SCA_SrvActionCtrl::StartProcess() {
     if (!Lock(&error)) {
         SCA_GetReportFunction(__FILE__, __LINE__)(
             SCA_LEVEL_ERROR,
-            "SCA_SrvActionCtrl::StartProcess: Cannot start process thread (ERR:%u)", error);
+            "SCA_SrvActionCtrl::StartProcess: Cannot start process thread (ERR:%u) - %s", error,
+            SCA_ErrorText(error).Get());
         m_State = 0;
         return 0;
     }

@@ -26,6 +26,7 @@
 #include "korvac/main/SCA_SrvConnectView.h"
 #include "korvac/main/SCA_SysTray.h"
 #include "korvac/main/SCA_WindowPlacement.h"
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_FileSystem.h"
 #include "libmor/SCA_Limits.h"
 #include "libmor/SCA_String.h"
@@ -103,8 +104,8 @@ SCA_SrvGui::~SCA_SrvGui() {
         if (!m_UserConfig.SaveConfig(&error)) {
             // The window is going and reports have nowhere to be shown any more; the user must
             // still learn that the settings were not kept.
-            std::fprintf(stderr, "korvac: cannot save the client settings to %s (ERR:%u)\n",
-                         m_UserConfig.GetConfigFilePath(), error);
+            std::fprintf(stderr, "korvac: cannot save the client settings to %s (ERR:%u) - %s\n",
+                         m_UserConfig.GetConfigFilePath(), error, SCA_ErrorText(error).Get());
         }
     }
     // The worker may still report; it is stopped before the callback goes.

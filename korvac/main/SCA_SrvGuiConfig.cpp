@@ -16,6 +16,7 @@
 #include "korvac/main/SCA_MainStatusPoll.h"
 #include "korvac/main/SCA_SrvActionCtrl.h"
 #include "korvac/main/SCA_SrvGui.h"
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_Limits.h"
 #include "libmor/SCA_String.h"
 #include "libmor/SCA_Time.h"
@@ -328,7 +329,8 @@ void SCA_SrvGui::AdvancedOptions() {
     uint32_t error = 0;
     if (!m_UserConfig.SaveConfig(&error)) {
         SCA_GetReportFunction(__FILE__, __LINE__)(SCA_LEVEL_ERROR,
-                                                  "Cannot save configuration file (ERR:%u)", error);
+                                                  "Cannot save configuration file (ERR:%u) - %s",
+                                                  error, SCA_ErrorText(error).Get());
         return;
     }
     if (m_ToolBar != nullptr) {

@@ -10,6 +10,7 @@
 #include "korvac/monitor/SCA_HintTree.h"
 #include "korvac/monitor/SCA_SrvAddCounterDlg.h"
 #include "korvac/monitor/SCA_SrvCounterCategories.h"
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_Report.h"
 #include "libvop/SCA_IconEngine.h"
 #include "libvop/SCA_ModalHook.h"
@@ -314,7 +315,9 @@ int SCA_SrvAddCounterDlg::FillWebSites() {
     } else if (called && status == kNotPresent) {
         problem = QStringLiteral("No IIS servers detected on the computer.");
     } else {
-        problem = QStringLiteral("Cannot get IIS server web sites (ERR:%1)").arg(status);
+        problem = QStringLiteral("Cannot get IIS server web sites (ERR:%1) - %2")
+                      .arg(status)
+                      .arg(QString::fromUtf8(SCA_ErrorText(status).Get()));
     }
     if (!problem.isEmpty()) {
         Tell(SCA_LEVEL_WARNING, problem, "Message");

@@ -28,6 +28,12 @@ SCA_SrvProcessView::SCA_SrvProcessView(QWidget* parent) : QTreeWidget(parent) {
     for (int column = 0; column < static_cast<int>(std::size(kWidths)); ++column) {
         setColumnWidth(column, kWidths[column]);
     }
+    // A share of all processors, not of one: beside a tool that counts each processor as 100 a
+    // busy thread would otherwise look like a fault.
+    headerItem()->setToolTip(SCA_PROC_COL_CPU,
+                             QStringLiteral("Processor use in percent of the whole computer (all "
+                                            "its processors together): one busy thread on 8 "
+                                            "processors shows 12.5"));
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_FileSystem.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_String.h"
@@ -400,12 +401,13 @@ SCA_SrvReportManager::Outcome SCA_SrvReportManager::ImportOne(const std::string&
     std::string text;
     if (!ReadReportFile(path.c_str(), &report, &error)) {
         const char* slash = std::strrchr(path.c_str(), '/');
-        text = Format("%s is not a report file that can be read (ERR:%u)",
-                      slash != nullptr ? slash + 1 : path.c_str(), error);
+        const SCA_ErrorText words(error);
+        text = Format("%s is not a report file that can be read (ERR:%u) - %s",
+                      slash != nullptr ? slash + 1 : path.c_str(), error, words.Get());
         SetFailureText(text.c_str());
         SCA_GetReportFunction(__FILE__, __LINE__)(
-            SCA_LEVEL_ERROR, "SCA_SrvReportManager::ImportReports: cannot read %s (ERR:%u)",
-            path.c_str(), error);
+            SCA_LEVEL_ERROR, "SCA_SrvReportManager::ImportReports: cannot read %s (ERR:%u) - %s",
+            path.c_str(), error, words.Get());
         return Outcome::Failed;
     }
     uint32_t exists = 0;

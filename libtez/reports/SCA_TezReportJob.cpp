@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_String.h"
 #include "libmor/SCA_Time.h"
@@ -99,8 +100,9 @@ int SCA_TezReportJob::SaveOne(uint32_t reportId) {
     SCA_TezReporter reporter(m_Config, m_UserConfig, m_Params);
     uint32_t error = 0;
     if (!reporter.SaveReport(&stored, m_Format, m_Option, path, &error)) {
-        report(SCA_LEVEL_ERROR, "SCA_TezReportJob::SaveOne: cannot save report %u - %s (ERR:%u)",
-               reportId, path, error);
+        report(SCA_LEVEL_ERROR,
+               "SCA_TezReportJob::SaveOne: cannot save report %u - %s (ERR:%u) - %s", reportId,
+               path, error, SCA_ErrorText(error).Get());
         return 0;
     }
     return 1;

@@ -40,6 +40,7 @@
 #include "net/SCA_NetProtocol.h"
 #include "tests/integration/KorvasProcess.h"
 #include "tests/support/KorvantaTestSupport.h"
+#include "tests/support/Pace.h"
 #include "tests/support/WaitUntil.h"
 
 namespace {
@@ -592,7 +593,7 @@ TEST(ServiceFaults, ACrowdOfPollingClientsIsAnsweredAndLeavesNoThreadsOrMemoryBe
                 }
             }
             connected.arrive_and_wait();
-            for (auto tick = Clock::now(); !stop.load(); tick += kPollPeriod) {
+            for (auto tick = korvanta_test::PaceNow(); !stop.load(); tick += kPollPeriod) {
                 for (auto& client : clients) {
                     SCA_ConfigObj* server = nullptr;
                     SCA_ConfigObj* monitors = nullptr;
@@ -600,7 +601,7 @@ TEST(ServiceFaults, ACrowdOfPollingClientsIsAnsweredAndLeavesNoThreadsOrMemoryBe
                     SCA_Object::Destroy(server);
                     SCA_Object::Destroy(monitors);
                 }
-                std::this_thread::sleep_until(tick + kPollPeriod);
+                korvanta_test::PaceUntil(tick + kPollPeriod);
             }
             // Every connection stays open until the last measurement under load.
             released.wait();

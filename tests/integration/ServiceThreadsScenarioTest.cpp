@@ -31,6 +31,7 @@
 #include "model/SCA_TezVocabulary.h"
 #include "tests/integration/KorvasProcess.h"
 #include "tests/support/KorvantaTestSupport.h"
+#include "tests/support/Pace.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ public:
             threads.emplace_back([&, i] {
                 for (uint32_t round = 0; Clock::now() < end; ++round) {
                     failed[i] += workers[i].Call(clients[i].get(), round) ? 0 : 1;
-                    std::this_thread::sleep_for(workers[i].Rest);
+                    korvanta_test::PaceFor(workers[i].Rest);
                 }
             });
         }

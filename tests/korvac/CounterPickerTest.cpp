@@ -321,7 +321,7 @@ TEST_F(CounterPicker, CategoriesWithoutInstancesSayWhyAndOfferNothing) {
         {"PerfMonitorGetWebSiteList", Inventory({}, kNotPresent), "IIS Server",
          "4 Message: No IIS servers detected on the computer."},
         {"PerfMonitorGetWebSiteList", Inventory({}, 2), "IIS Server",
-         "4 Message: Cannot get IIS server web sites (ERR:2)"},
+         "4 Message: Cannot get IIS server web sites (ERR:2) - No such file or directory"},
         {"PerfMonitorGetWebSiteList", Inventory({}, 1), "IIS Server",
          "4 Message: No IIS web sites to monitor."},
         {"PerfMonitorGetSmbShareList", Inventory({}, kNotPresent), "NAS Server",

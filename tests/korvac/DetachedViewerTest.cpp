@@ -640,7 +640,8 @@ TEST_F(MainWindowDetached, ViewDetachedStartsTheViewerWithThePasswordInItsEnviro
     EXPECT_FALSE(m_Launched[1].Arguments.contains(QStringLiteral("-screen")));
     EXPECT_EQ(
         korvac_test::Logged(m_Window.get(),
-                            "SCA_SrvGui::ViewDetached: cannot execute monitor command (ERR:5)"),
+                            "SCA_SrvGui::ViewDetached: cannot execute monitor command (ERR:5) - "
+                            "Input/output error"),
         1);
     EXPECT_TRUE(BoxTexts().isEmpty());
 }

@@ -49,6 +49,7 @@
 #include "net/SCA_NetProtocol.h"
 #include "net/SCA_NetSocket.h"
 #include "net/SCA_NetTransport.h"
+#include "tests/support/Pace.h"
 #include "tests/support/WaitUntil.h"
 
 namespace korvac_test {
@@ -538,7 +539,7 @@ private:
         uint32_t error = 0;
         for (size_t at = 0; at < bytes.size(); at += piece) {
             if (at != 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(kDripPauseMs));
+                korvanta_test::PaceFor(std::chrono::milliseconds(kDripPauseMs));
             }
             const size_t size = std::min(piece, bytes.size() - at);
             if (link->Send(bytes.data() + at, size, kWireTimeoutMs, &error) == 0) {

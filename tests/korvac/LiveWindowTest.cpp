@@ -984,8 +984,10 @@ TEST_F(LiveWindow, AnExportedConfigurationHoldsNoPasswordAndItsImportAsksForOne)
 
     // A file the service refuses: the answer says the service's reason, the one it logged as
     // it refused, not an older refusal the window had shown already.
-    m_Service.Log(SCA_LEVEL_ERROR,
-                  "SCA_KorvantaAgent::SetUserConfig: Cannot save user configuration file (ERR:28)");
+    m_Service.Log(
+        SCA_LEVEL_ERROR,
+        "SCA_KorvantaAgent::SetUserConfig: Cannot save user configuration file (ERR:28) - "
+        "No space left on device");
     ASSERT_TRUE(korvac_test::WindowPolls(&m_Service, m_Window.get()));
     m_Service.Queue("SetUserConfig", Answer::Refused().Doing([this] {
         m_Service.Log(SCA_LEVEL_ERROR, "SCA_KorvantaAgent::SetUserConfig: the reports folder must "

@@ -604,8 +604,8 @@ TEST_F(ProcessWindow, TheSingleProcessWindowAsksForTheChartsSpanAndClosesWhenThe
     EXPECT_EQ(m_Service.Count("GetMonitorProcessCountersStatusEx"), polls + 1);
 
     // The process ends: the service answers without instances and without counters. The box
-    // says what the Part says; the window behind it and the log say why, and its counters keep
-    // what their last reading showed.
+    // says only that the status cannot be updated; the window behind it and the log say why,
+    // and its counters keep what their last reading showed.
     const auto values = [&window] {
         QStringList texts;
         for (int row = 0; row < window.GetCountersView()->topLevelItemCount(); ++row) {

@@ -16,6 +16,7 @@
 #include "model/SCA_Field.h"
 #include "model/SCA_TezCounterList.h"
 #include "model/SCA_TezProcessRules.h"
+#include "model/SCA_TezProcessStatus.h"
 #include "model/SCA_TezVocabulary.h"
 #include "tests/support/TestPaths.h"
 
@@ -85,6 +86,16 @@ TEST_F(ProcessMonitorScanTest, StatusListGroupsByNameInTenTokens) {
     EXPECT_EQ(1u, status.count("bad??name")) << "control and non-UTF-8 bytes cleaned";
     EXPECT_EQ(5u, monitor.GetTotalProcesses() + 1) << "4 pids; kernel and gone ones skipped";
     EXPECT_DOUBLE_EQ(60.0, monitor.GetTotalCpuUsage()) << "50 + 10; new ones have no share";
+    // What the protocol reference says of the first two tokens: the record's own id (the one the
+    // process queries take), not a system process id, and the record's run state.
+    for (const auto& [name, sent] : status) {
+        SCOPED_TRACE(name);
+        SCA_TezProcess* record = nullptr;
+        ASSERT_EQ(1, monitor.GetProcessList()->GetProcess(name.c_str(), &record));
+        EXPECT_EQ(record->GetProcessId(), sent.ProcessId);
+        EXPECT_EQ(0, record->GetPids()->IsPidExists(sent.ProcessId)) << "not one of its pids";
+        EXPECT_EQ(SCA_PROCESS_RUNNING, sent.Status);
+    }
 }
 
 TEST_F(ProcessMonitorScanTest, LogHoldsEndsThenStartsOfTheSecondPassOnly) {

@@ -267,7 +267,7 @@ TEST_F(NetServerTest, AFrameBegunEndsWithinTheFrameTimeOutLoggedInOrNotAndHoldsU
         size_t i = 0;
         while (i < slow.size() && trickler.Send(slow.substr(i, 1))) {
             ++i;
-            std::this_thread::sleep_for(kTrickleStep);
+            korvanta_test::PaceFor(kTrickleStep);
         }
         trickled = i == slow.size();
     });
@@ -297,7 +297,7 @@ TEST_F(NetServerTest, AFrameBegunEndsWithinTheFrameTimeOutLoggedInOrNotAndHoldsU
         const size_t to = (i + 1) * bigFrame.size() / kParts;
         ASSERT_TRUE(large.Send(bigFrame.substr(from, to - from)));
         if (i + 1 < kParts) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kFrameTimeoutMs / 2));
+            korvanta_test::PaceFor(std::chrono::milliseconds(kFrameTimeoutMs / 2));
         }
     }
     SCA_NetMessage bigReply;

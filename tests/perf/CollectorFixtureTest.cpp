@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Whole counter families on captured trees, checked against hand arithmetic. The two-cpu
-// machine's second sample is 2 s after the first; its third sample is a counter reset.
+// machine's second sample is 2 s after the first and has connections closing (CLOSE_WAIT); its
+// third sample is a counter reset; its fourth holds a program of three instances.
 #include <cmath>
 #include <map>
 #include <string>
@@ -193,10 +194,12 @@ TEST(CollectorFixtureTest, NetworkAndProtocols) {
     ExpectValue(1e9, net.Value(300, "eth0"), "a gigabit link");
     EXPECT_FALSE(net.Value(300, "lo")) << "a link without a speed";
     ExpectValue(900.0, net.Value(161), "1800 segments in 2 s");
-    ExpectValue(7.0, net.Value(162), "established");
+    // The kernel's CurrEstab (7) also counts the four sockets in CLOSE_WAIT; the total is the
+    // sum of its parts.
+    ExpectValue(3.0, net.Value(162), "established");
     ExpectValue(2.0, net.Value(169), "retransmits");
-    ExpectValue(2.0, net.Value(171), "established over v4");
-    ExpectValue(1.0, net.Value(180), "established over v6");
+    ExpectValue(2.0, net.Value(171), "established over v4, not closing, listening or waiting");
+    ExpectValue(1.0, net.Value(180), "established over v6, not closing");
     ExpectValue(5.0, net.Value(165), "failures");
     EXPECT_FALSE(net.Value(170)) << "the kernel does not count segments per version";
     ExpectValue(450.0, net.Value(281), "v4 and v6 datagrams");
@@ -222,6 +225,11 @@ TEST(CollectorFixtureTest, ProcessesAndTheSystem) {
                      {245, "worker"},
                      {247, "100"},
                      {246, "100"},
+                     {245, "pool"},
+                     {246, "pool"},
+                     {247, "pool"},
+                     {245, "7100"},
+                     {247, "30"},
                      {43, "my (odd) app"},
                      {46, "my (odd) app"},
                      {48, "my (odd) app"},
@@ -247,7 +255,7 @@ TEST(CollectorFixtureTest, ProcessesAndTheSystem) {
     ExpectValue(100.0, proc.Value(54, "100"), "read calls");
     ExpectValue(20.0, proc.Value(56, "100"), "write calls");
     ExpectValue(100.0, proc.Value(114, "100"), "200 faults in 2 s");
-    ExpectValue(100.0, proc.Value(245, "worker"), "the first process id");
+    ExpectValue(100.0, proc.Value(245, "worker"), "the older of two");
     ExpectValue(1.0, proc.Value(247, "100"), "parent");
     ExpectValue(10000.0 - 500.0 / 100.0, proc.Value(246, "100"), "run time at 100 ticks/s");
     // A process that ended and one that just started: no value, no error.
@@ -260,6 +268,14 @@ TEST(CollectorFixtureTest, ProcessesAndTheSystem) {
     ExpectValue(2048.0, proc.Value(115), "file handles");
     ExpectValue(2.0, proc.Value(83), "logind sessions");
     ExpectValue(1.0, proc.Value(82), "inactive sessions");
+    // A pool started as 7000, then 7100 (its child), then 30 once the ids had wrapped: the
+    // program's id, parent and run time are all the first one's.
+    proc.Sample("s4", 3, 14);
+    ExpectValue(7000.0, proc.Value(245, "pool"), "the oldest instance, not the lowest id");
+    ExpectValue(1.0, proc.Value(247, "pool"), "the oldest instance's parent");
+    ExpectValue(10004.0 - 300.0 / 100.0, proc.Value(246, "pool"), "the oldest instance's time");
+    ExpectValue(7100.0, proc.Value(245, "7100"), "one instance by its id");
+    ExpectValue(7000.0, proc.Value(247, "30"), "the youngest instance's parent");
 }
 
 TEST(CollectorFixtureTest, ResetsAndStandingTimeGiveNoValue) {

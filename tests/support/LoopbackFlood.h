@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/Pace.h"
+
 namespace korvanta_test {
 
 // An IPv4 address with a port.
@@ -100,7 +102,7 @@ private:
                     CloseAll(&held);
                 } else {
                     // The pace of the flood: the oldest goes when its time is up.
-                    std::this_thread::sleep_until(held.front().Since + m_Shape.Hold);
+                    PaceUntil(held.front().Since + m_Shape.Hold);
                 }
                 continue;
             }
@@ -235,7 +237,7 @@ private:
         if (count <= 0) {
             return false;
         }
-        std::this_thread::sleep_for(delay);
+        PaceFor(delay);
         for (ssize_t sent = 0; sent < count;) {
             const ssize_t now =
                 send(to, bytes + sent, static_cast<size_t>(count - sent), MSG_NOSIGNAL);

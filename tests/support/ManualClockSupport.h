@@ -7,6 +7,8 @@
 #include <cstddef>
 
 #include "libmor/SCA_ManualClock.h"
+// The peers a test simulates pace on the same clock, so moving it moves them too.
+#include "tests/support/Pace.h"
 #include "tests/support/WaitUntil.h"
 
 namespace korvanta_test {
