@@ -37,6 +37,7 @@
 #include "model/SCA_SoundList.h"
 #include "model/SCA_SrvConnectList.h"
 #include "model/SCA_TezConfigUser.h"
+#include "model/SCA_TezProcessStatus.h"
 #include "model/SCA_TezTaskStatus.h"
 #include "tests/support/HeldMemory.h"
 #include "tests/support/HttpTestServer.h"
@@ -960,12 +961,41 @@ TEST_F(LiveWindow, AnExportedConfigurationHoldsNoPasswordAndItsImportAsksForOne)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(300ll << 20)); // sparse: nothing written
     }
+    // Files under the limit that hold no configuration: the load says why.
+    const std::string noise = m_Home.Path() + "/noise.hdx";
+    {
+        QFile file(QString::fromStdString(noise));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray random(1 << 20, '\0');
+        for (qsizetype i = 0; i < random.size(); ++i) {
+            random[i] = static_cast<char>((i * 7919 + (i >> 5) * 31) & 0xFF);
+        }
+        ASSERT_EQ(file.write(random), random.size());
+    }
+    const std::string altered = m_Home.Path() + "/altered.hdx";
+    {
+        QFile::copy(QString::fromStdString(older), QString::fromStdString(altered));
+        QFile file(QString::fromStdString(altered));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray content = file.readAll();
+        content[content.size() - 3] = static_cast<char>(content[content.size() - 3] ^ 0x20);
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+    const std::string missing = m_Home.Path() + "/missing.hdx";
     const struct {
         const char* Name;
         std::string File;
         std::string Said;
     } refusals[] = {
         {"another kind", wrong, "The specified configuration file is invalid."},
+        {"random bytes", noise,
+         "Error loading server configuration file - " + noise + " (not a configuration file)"},
+        {"altered", altered,
+         "Error loading server configuration file - " + altered +
+             " (configuration file truncated or altered)"},
+        {"missing", missing,
+         "Error loading server configuration file - " + missing + " (No such file or directory)"},
         {"larger than a configuration", huge,
          "The specified configuration file is too large - " + huge +
              " (300.00 MB; a server configuration is at most 64.00 MB)"},
@@ -983,23 +1013,86 @@ TEST_F(LiveWindow, AnExportedConfigurationHoldsNoPasswordAndItsImportAsksForOne)
     }
 
     // A file the service refuses: the answer says the service's reason, the one it logged as
-    // it refused, not an older refusal the window had shown already.
+    // it refused, not an older refusal the window had shown already. The monitors the import
+    // stopped run again as they ran (a paused one paused), and the answer says so, naming any
+    // that would not start.
     m_Service.Log(SCA_LEVEL_ERROR,
                   "SCA_KorvantaAgent::SetUserConfig: Cannot save user configuration file (ERR:28)");
     ASSERT_TRUE(korvac_test::WindowPolls(&m_Service, m_Window.get()));
-    m_Service.Queue("SetUserConfig", Answer::Refused().Doing([this] {
-        m_Service.Log(SCA_LEVEL_ERROR, "SCA_KorvantaAgent::SetUserConfig: the reports folder must "
-                                       "lie below /var/lib/korvanta - /etc/korvanta-reports");
+    constexpr uint32_t kStopped = SCA_PROCESS_IDLE;
+    constexpr uint32_t kRunning = SCA_PROCESS_RUNNING;
+    constexpr uint32_t kPaused = SCA_PROCESS_PAUSED;
+    m_Service.Monitors = {FakeService::Row(1, 9, kRunning, 12, 0, 0, "", "Processor load"),
+                          FakeService::Row(2, 8, kPaused, 3, 0, 0, "", "Disks"),
+                          FakeService::Row(3, 7, kStopped, 2, 0, 0, "", "Printers"),
+                          FakeService::Row(4, 9, kRunning, 4, 0, 0, "", "Mail queue")};
+    const auto runStates = [this] {
+        std::vector<uint32_t> states;
+        for (const SCA_KorvantaMonitorRow& row : m_Service.Monitors) {
+            states.push_back(row.RunState);
+        }
+        return states;
+    };
+    const auto setRunState = [this](SCA_ConfigObj* request, uint32_t state) {
+        uint32_t id = 0;
+        request->GetField("MonitorId", &id);
+        for (SCA_KorvantaMonitorRow& row : m_Service.Monitors) {
+            row.RunState = row.MonitorId == id ? state : row.RunState;
+        }
+    };
+    m_Service.Standing("StopAllMonitors", Answer::Ok().Doing([this] {
+        for (SCA_KorvantaMonitorRow& row : m_Service.Monitors) {
+            row.RunState = SCA_PROCESS_IDLE;
+        }
     }));
-    m_Hook.Boxes.clear();
-    m_Hook.FileAnswer = QString::fromStdString(older);
-    m_Window->ImportConfiguration();
-    ASSERT_EQ(m_Hook.Boxes.size(), 2u);
-    EXPECT_EQ(m_Hook.Boxes[1].Text.toStdString(),
-              "SCA_KorvantaInterface::SetUserConfig: the operation failed\n"
-              "Cannot save server configuration file - the reports folder must lie below "
-              "/var/lib/korvanta - /etc/korvanta-reports");
-    EXPECT_FALSE(BoxShown("Server configuration imported."));
+    m_Service.Standing("StartMonitor", Answer::Reply([&](SCA_ConfigObj* request, SCA_ConfigObj*) {
+                           setRunState(request, kRunning);
+                       }));
+    m_Service.Standing("PauseMonitor", Answer::Reply([&](SCA_ConfigObj* request, SCA_ConfigObj*) {
+                           setRunState(request, kPaused);
+                       }));
+    const std::string refusal = "SCA_KorvantaInterface::SetUserConfig: the operation failed\n"
+                                "Cannot save server configuration file - the reports folder must "
+                                "lie below /var/lib/korvanta - /etc/korvanta-reports\n";
+    const struct {
+        const char* Name;
+        bool MailStarts;
+        std::vector<uint32_t> After;
+        std::string Said;
+    } refusedImports[] = {
+        {"one would not start",
+         false,
+         {kRunning, kPaused, kStopped, kStopped},
+         refusal + "1 monitor stopped for the import would not start again: Mail queue"},
+        {"all start",
+         true,
+         {kRunning, kPaused, kStopped, kRunning},
+         refusal + "3 monitors stopped for the import started again."},
+    };
+    for (const auto& refused : refusedImports) {
+        SCOPED_TRACE(refused.Name);
+        m_Service.Monitors[3].RunState = kRunning;
+        if (!refused.MailStarts) {
+            // The third start, "Mail queue"'s, is refused.
+            m_Service.Queue("StartMonitor", m_Service.StandingOf("StartMonitor"));
+            m_Service.Queue("StartMonitor", m_Service.StandingOf("StartMonitor"));
+            m_Service.Queue("StartMonitor", Answer::Refused());
+        }
+        m_Service.Queue("SetUserConfig", Answer::Refused().Doing([this] {
+            m_Service.Log(SCA_LEVEL_ERROR,
+                          "SCA_KorvantaAgent::SetUserConfig: the reports folder must "
+                          "lie below /var/lib/korvanta - /etc/korvanta-reports");
+        }));
+        const int stopsBefore = m_Service.Count("StopAllMonitors");
+        m_Hook.Boxes.clear();
+        m_Hook.FileAnswer = QString::fromStdString(older);
+        m_Window->ImportConfiguration();
+        EXPECT_EQ(m_Service.Count("StopAllMonitors"), stopsBefore + 1);
+        EXPECT_EQ(runStates(), refused.After);
+        ASSERT_EQ(m_Hook.Boxes.size(), 2u);
+        EXPECT_EQ(m_Hook.Boxes[1].Text.toStdString(), refused.Said);
+        EXPECT_FALSE(BoxShown("Server configuration imported."));
+    }
 
     // Cancelling the warning ends the command before any file is asked for.
     const int dialogs = static_cast<int>(m_Hook.Dialogs.size());
