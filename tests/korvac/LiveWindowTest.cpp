@@ -5,17 +5,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
@@ -24,6 +27,7 @@
 #include "GuiTestSupport.h"
 #include "LargeReplies.h"
 #include "korvac/main/SCA_GuiUpdateLock.h"
+#include "korvac/main/SCA_MainConnection.h"
 #include "korvac/main/SCA_MonitorsView.h"
 #include "korvac/main/SCA_SideBar.h"
 #include "korvac/main/SCA_SrvActionCtrl.h"
@@ -31,6 +35,7 @@
 #include "korvac/main/SCA_SrvLogView.h"
 #include "korvac/main/SCA_SysTray.h"
 #include "libmor/SCA_HeapGiveBack.h"
+#include "libmor/SCA_ManualClock.h"
 #include "libmor/SCA_Version.h"
 #include "libvop/SCA_EntryDlg.h"
 #include "libvop/SCA_OptionsDlg.h"
@@ -121,10 +126,19 @@ protected:
     QString Status() { return m_Window->findChild<QLabel*>(QStringLiteral("StatusLabel"))->text(); }
     // What the window says of a reply of size bytes over the default limit.
     static QString RefusedText(uint32_t size) {
-        return QStringLiteral("Reply from server-a:8000 refused: %1 bytes, over the limit of %2 "
-                              "bytes (-max_reply raises it) - reconnecting")
+        return QStringLiteral("Start korvac with -max_reply %1 to take the reply from "
+                              "server-a:8000 - it was refused: %2 bytes, over the limit of %3 "
+                              "bytes")
+            .arg(SCA_ClientSession::MaxReplyFor(size))
             .arg(size)
             .arg(SCA_ClientSession::kDefaultMaxReplyBytes);
+    }
+    // Whether the status bar says refused and when the next try comes.
+    bool ShowsRefused(const QString& refused) {
+        static const QRegularExpression nextTry(
+            QStringLiteral("^ - next try at \\d\\d:\\d\\d:\\d\\d$"));
+        const QString status = Status();
+        return status.startsWith(refused) && nextTry.match(status.mid(refused.size())).hasMatch();
     }
     // Two polls after the service turned sane: connected again with its two monitors shown.
     void ExpectRecovered(const QString& connected) {
@@ -626,7 +640,11 @@ TEST_F(LiveWindow, FramesThatMisbehaveOnTheWireAreRefusedAndTheWindowRecovers) {
         session->SetLeastWaitMs(kHealthyAnswerWaitMs);
         EXPECT_GT(probe.Turns(), kTurnsWhileWaiting);
         EXPECT_LT(probe.LongestGapMs(), kLongestWaitMs);
-        EXPECT_EQ(Status(), test.Status);
+        if (test.Status == refused) {
+            EXPECT_TRUE(ShowsRefused(refused)) << Status().toStdString();
+        } else {
+            EXPECT_EQ(Status(), test.Status);
+        }
         if (test.Status == connected) {
             EXPECT_EQ(monitors->topLevelItemCount(), 2);
             continue;
@@ -651,10 +669,14 @@ TEST_F(LiveWindow, FramesThatMisbehaveOnTheWireAreRefusedAndTheWindowRecovers) {
 }
 
 // A service that answers with a reply over the limit, its poll's or its configuration's at each
-// login: the window says once, in the status bar and the log, how large it was, what the limit
-// is and that -max_reply raises it; the reconnections that meet it again show the line and log
-// nothing more, and no error or box comes. Once a poll is answered, a new one is told again.
+// login: the window says once, in the status bar and the log, what -max_reply takes it, how
+// large it was and what the limit is; the reconnections that meet it again show the line and
+// log nothing more, and no error or box comes. Once a poll is answered, a new one is told
+// again. The same reply comes again at each try: the pauses between the tries double from 6 s
+// to 96 s, the status bar says when the next comes, and no minute sees more than 4 tries.
 TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnects) {
+    SCA_ManualClock clock;
+    const Answer healthyStatus = m_Service.StandingOf("GetStatusEx");
     constexpr uint32_t kHugeBytes = 45u << 20;
     constexpr int kReconnections = 3;
     ASSERT_TRUE(m_Service.ListenOnWire());
@@ -678,7 +700,7 @@ TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnec
             SCOPED_TRACE(attempt);
             ConnectionOf(m_Window)->DefaultConnect();
             EXPECT_EQ(m_Window->CheckConnected(0), 0);
-            EXPECT_EQ(Status(), refused);
+            EXPECT_TRUE(ShowsRefused(refused)) << Status().toStdString();
             EXPECT_EQ(Logged(told.constData()), logged);
         }
         EXPECT_EQ(m_Service.Count(op), asked + kReconnections + 1);
@@ -691,8 +713,70 @@ TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnec
     m_Service.Queue("GetStatusEx", hugeOf("GetStatusEx"));
     Tick();
     Tick();
-    EXPECT_EQ(Status(), refused);
+    EXPECT_TRUE(ShowsRefused(refused)) << Status().toStdString();
     EXPECT_EQ(Logged(told.constData()), logged + 1);
+
+    // Ten minutes of the window's ticks, each try meeting the reply again (a smaller one, over
+    // the limit all the same).
+    constexpr auto kTick = std::chrono::milliseconds(500);
+    constexpr uint64_t kTenMinutesMs = 600000;
+    constexpr uint64_t kMinuteMs = 60000;
+    constexpr int kMostTriesAMinute = 4;
+    Answer over = hugeOf("GetStatusEx");
+    over.HugeBytes = SCA_ClientSession::kDefaultMaxReplyBytes + (1u << 20);
+    m_Service.Standing("GetStatusEx", over);
+    const QString refusedAgain = RefusedText(FakeService::HugeStringPayload(over.HugeBytes));
+    const auto nextTryText = [&clock](uint32_t pauseMs) {
+        return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock.AbsTime() / 10000) +
+                                              pauseMs)
+            .toString(QStringLiteral("HH:mm:ss"));
+    };
+    EXPECT_TRUE(Status().endsWith(nextTryText(SCA_MainConnection::kFirstRefusedPauseMs)));
+    const uint64_t start = clock.MonotonicMs();
+    std::vector<uint64_t> tries = {0};
+    std::vector<uint64_t> gaps;
+    uint32_t pauseMs = SCA_MainConnection::kFirstRefusedPauseMs;
+    while (clock.MonotonicMs() - start < kTenMinutesMs) {
+        clock.Advance(kTick);
+        Tick();
+        if (!ReconnectTimer()->isActive()) {
+            continue;
+        }
+        ReconnectTimer()->stop();
+        const uint64_t at = clock.MonotonicMs() - start;
+        gaps.push_back(at - tries.back());
+        tries.push_back(at);
+        EXPECT_GE(gaps.back(), pauseMs);
+        EXPECT_LT(gaps.back(), pauseMs + kTick.count());
+        ConnectionOf(m_Window)->DefaultConnect();
+        EXPECT_EQ(m_Window->CheckConnected(0), 0);
+        pauseMs = std::min(pauseMs * 2, SCA_MainConnection::kLongestRefusedPauseMs);
+        EXPECT_EQ(Status(),
+                  refusedAgain + QStringLiteral(" - next try at ") + nextTryText(pauseMs));
+    }
+    EXPECT_EQ(gaps, (std::vector<uint64_t>{6000, 12000, 24000, 48000, 96000, 96000, 96000, 96000,
+                                           96000}));
+    for (const uint64_t from : tries) {
+        EXPECT_LE(
+            std::count_if(tries.begin(), tries.end(),
+                          [from](uint64_t at) { return at >= from && at < from + kMinuteMs; }),
+            kMostTriesAMinute)
+            << from;
+    }
+    EXPECT_EQ(Logged(refusedAgain.toUtf8().constData()), 0) << "told once, as the first";
+    EXPECT_TRUE(m_Hook.Boxes.empty());
+
+    // A poll answered ends the pauses: the next refusal pauses for the first pause again, and
+    // is told again.
+    m_Service.Standing("GetStatusEx", healthyStatus);
+    ConnectionOf(m_Window)->DefaultConnect();
+    ASSERT_EQ(m_Window->CheckConnected(0), 1);
+    m_Service.Queue("GetStatusEx", over);
+    Tick();
+    Tick();
+    EXPECT_EQ(Status(), refusedAgain + QStringLiteral(" - next try at ") +
+                            nextTryText(SCA_MainConnection::kFirstRefusedPauseMs));
+    EXPECT_EQ(Logged(refusedAgain.toUtf8().constData()), 1);
 }
 
 // A reply far larger than any real service sends, shown, left unshown or refused, leaves the
