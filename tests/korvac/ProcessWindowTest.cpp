@@ -460,6 +460,21 @@ TEST_F(ProcessWindow, AFailedPollClosesOnceButNeverUnderAnOpenDialog) {
     EXPECT_EQ(Boxes("Cannot update monitor status."), 1);
     EXPECT_EQ(window->GetTimerId(), -1);
     EXPECT_EQ(window->result(), QDialog::Rejected);
+
+    // Another request of the window loses the connection (the charts' process list): the main
+    // window is disconnected at once, and the window's next poll closes it with the same one
+    // message instead of showing its last figures as current.
+    m_Monitor.Install(&m_Service);
+    window = Open();
+    m_Service.Queue("GetMonitorProcessList", Answer::Dropped());
+    window->ShowCharts();
+    EXPECT_EQ(m_Main->CheckConnected(0), 0);
+    EXPECT_EQ(Boxes("Cannot update monitor status."), 1);
+    EXPECT_GT(window->GetTimerId(), 0);
+    Tick(window.get());
+    EXPECT_EQ(Boxes("Cannot update monitor status."), 2);
+    EXPECT_EQ(window->GetTimerId(), -1);
+    EXPECT_EQ(window->result(), QDialog::Rejected);
 }
 
 TEST_F(ProcessWindow, RulesAndExcludeListGoBackOnlyWhenTheyArrived) {
