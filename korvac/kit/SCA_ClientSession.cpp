@@ -252,6 +252,7 @@ void SCA_ClientSession::HandleLostConnection() {
     const uint32_t refused = m_Client->GetLastStatusCode() == SCA_NET_ERROR_TOO_LARGE
                                  ? m_Client->GetNetTransport()->GetRefusedPayload()
                                  : 0;
+    m_RefusedBytes = refused;
     const QString text = refused != 0 ? RefusedText(refused) : LostText();
     const uint32_t refusals = refused != 0 ? m_Refusals.fetch_add(1) + 1 : 0;
     if (refusals <= 1) {

@@ -163,6 +163,9 @@ public:
     QString RefusedText(uint32_t size) const;
     // The -max_reply that takes a reply of size bytes, with room for it to grow.
     static uint32_t MaxReplyFor(uint32_t size);
+    // The size of the reply over the limit that ended the last connection; 0 when it ended
+    // otherwise.
+    uint32_t RefusedBytes() const { return m_RefusedBytes; }
 
 signals:
     void Connected();
@@ -245,4 +248,5 @@ private:
     // Connections that ended on a reply over the limit since a poll was last answered; the
     // first of them was logged.
     std::atomic<uint32_t> m_Refusals{0};
+    uint32_t m_RefusedBytes = 0;
 };

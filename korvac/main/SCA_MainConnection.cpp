@@ -174,14 +174,20 @@ void SCA_MainConnection::ConnectionLost(const QString& text, uint32_t refusals) 
         m_DisconnectedText = text;
         return;
     }
-    // The service will send the same reply again: each try waits longer than the last.
+    // The service will send the same reply again: each try waits longer than the last. The
+    // status bar's line is the log's made short enough to be seen whole.
     const uint32_t pauseMs = RefusedPauseMs(refusals);
     SCA_Clock& clock = SCA_GetClock();
     m_RetryAt = clock.DeadlineIn(pauseMs);
     const QDateTime next = QDateTime::fromMSecsSinceEpoch(
         static_cast<qint64>(clock.AbsTime() / kAbsTicksPerMs) + pauseMs);
-    m_DisconnectedText =
-        text + QStringLiteral(" - next try at %1").arg(next.toString(QStringLiteral("HH:mm:ss")));
+    const uint32_t size = m_Context.Session->RefusedBytes();
+    m_DisconnectedText = QStringLiteral("Reply over the limit (%1 > %2 bytes): start korvac with "
+                                        "-max_reply %3 - next try at %4")
+                             .arg(size)
+                             .arg(SCA_ClientSession::GetMaxReplyBytes())
+                             .arg(SCA_ClientSession::MaxReplyFor(size))
+                             .arg(next.toString(QStringLiteral("HH:mm:ss")));
 }
 
 uint32_t SCA_MainConnection::RefusedPauseMs(uint32_t refusals) {

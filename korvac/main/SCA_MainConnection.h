@@ -65,7 +65,8 @@ public slots:
     void DefaultConnect();
     void ConnectToServer();
     // The session's signals: a lost connection's line stays in the status bar while the
-    // window reconnects; any end of the session resets the window.
+    // window reconnects (after a reply over the limit, a short one with the time of the next
+    // try); any end of the session resets the window.
     void ConnectionLost(const QString& text, uint32_t refusals);
     void SessionClosed();
 

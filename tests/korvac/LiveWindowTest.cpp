@@ -133,12 +133,20 @@ protected:
             .arg(size)
             .arg(SCA_ClientSession::kDefaultMaxReplyBytes);
     }
-    // Whether the status bar says refused and when the next try comes.
-    bool ShowsRefused(const QString& refused) {
-        static const QRegularExpression nextTry(
-            QStringLiteral("^ - next try at \\d\\d:\\d\\d:\\d\\d$"));
+    // What the status bar says of it, up to the time of the next try.
+    static QString RefusedStatus(uint32_t size) {
+        return QStringLiteral("Reply over the limit (%1 > %2 bytes): start korvac with "
+                              "-max_reply %3 - next try at ")
+            .arg(size)
+            .arg(SCA_ClientSession::kDefaultMaxReplyBytes)
+            .arg(SCA_ClientSession::MaxReplyFor(size));
+    }
+    // Whether the status bar says so, and a time.
+    bool ShowsRefused(uint32_t size) {
+        static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
         const QString status = Status();
-        return status.startsWith(refused) && nextTry.match(status.mid(refused.size())).hasMatch();
+        const QString said = RefusedStatus(size);
+        return status.startsWith(said) && time.match(status.mid(said.size())).hasMatch();
     }
     // Two polls after the service turned sane: connected again with its two monitors shown.
     void ExpectRecovered(const QString& connected) {
@@ -605,7 +613,8 @@ TEST_F(LiveWindow, FramesThatMisbehaveOnTheWireAreRefusedAndTheWindowRecovers) {
     const QString connected = QStringLiteral("Connected To: admin@server-a");
     const QString lost = QString::fromLatin1(kLost);
     const Answer healthy = m_Service.StandingOf("GetStatusEx");
-    const QString refused = RefusedText(FakeService::HugeStringPayload(healthy.HugeBytes));
+    const uint32_t refusedSize = FakeService::HugeStringPayload(healthy.HugeBytes);
+    const QString refused = RefusedStatus(refusedSize);
     using Wire = Answer::Wire;
     // Status: the status label after the poll; connected when the poll was taken. TimesOut: the
     // client can only give the reply up when the poll's time-out runs out.
@@ -641,7 +650,7 @@ TEST_F(LiveWindow, FramesThatMisbehaveOnTheWireAreRefusedAndTheWindowRecovers) {
         EXPECT_GT(probe.Turns(), kTurnsWhileWaiting);
         EXPECT_LT(probe.LongestGapMs(), kLongestWaitMs);
         if (test.Status == refused) {
-            EXPECT_TRUE(ShowsRefused(refused)) << Status().toStdString();
+            EXPECT_TRUE(ShowsRefused(refusedSize)) << Status().toStdString();
         } else {
             EXPECT_EQ(Status(), test.Status);
         }
@@ -681,8 +690,8 @@ TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnec
     constexpr int kReconnections = 3;
     ASSERT_TRUE(m_Service.ListenOnWire());
     m_Window->GetSession()->SetLeastWaitMs(kHealthyAnswerWaitMs);
-    const QString refused = RefusedText(FakeService::HugeStringPayload(kHugeBytes));
-    const QByteArray told = refused.toUtf8();
+    const uint32_t refusedSize = FakeService::HugeStringPayload(kHugeBytes);
+    const QByteArray told = RefusedText(refusedSize).toUtf8();
     int logged = 0;
     const auto hugeOf = [this](const char* op) {
         Answer huge = m_Service.StandingOf(op);
@@ -700,7 +709,7 @@ TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnec
             SCOPED_TRACE(attempt);
             ConnectionOf(m_Window)->DefaultConnect();
             EXPECT_EQ(m_Window->CheckConnected(0), 0);
-            EXPECT_TRUE(ShowsRefused(refused)) << Status().toStdString();
+            EXPECT_TRUE(ShowsRefused(refusedSize)) << Status().toStdString();
             EXPECT_EQ(Logged(told.constData()), logged);
         }
         EXPECT_EQ(m_Service.Count(op), asked + kReconnections + 1);
@@ -713,7 +722,7 @@ TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnec
     m_Service.Queue("GetStatusEx", hugeOf("GetStatusEx"));
     Tick();
     Tick();
-    EXPECT_TRUE(ShowsRefused(refused)) << Status().toStdString();
+    EXPECT_TRUE(ShowsRefused(refusedSize)) << Status().toStdString();
     EXPECT_EQ(Logged(told.constData()), logged + 1);
 
     // Ten minutes of the window's ticks, each try meeting the reply again (a smaller one, over
@@ -725,7 +734,8 @@ TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnec
     Answer over = hugeOf("GetStatusEx");
     over.HugeBytes = SCA_ClientSession::kDefaultMaxReplyBytes + (1u << 20);
     m_Service.Standing("GetStatusEx", over);
-    const QString refusedAgain = RefusedText(FakeService::HugeStringPayload(over.HugeBytes));
+    const uint32_t overSize = FakeService::HugeStringPayload(over.HugeBytes);
+    const QString refusedAgain = RefusedText(overSize);
     const auto nextTryText = [&clock](uint32_t pauseMs) {
         return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock.AbsTime() / 10000) +
                                               pauseMs)
@@ -751,8 +761,7 @@ TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnec
         ConnectionOf(m_Window)->DefaultConnect();
         EXPECT_EQ(m_Window->CheckConnected(0), 0);
         pauseMs = std::min(pauseMs * 2, SCA_MainConnection::kLongestRefusedPauseMs);
-        EXPECT_EQ(Status(),
-                  refusedAgain + QStringLiteral(" - next try at ") + nextTryText(pauseMs));
+        EXPECT_EQ(Status(), RefusedStatus(overSize) + nextTryText(pauseMs));
     }
     EXPECT_EQ(gaps, (std::vector<uint64_t>{6000, 12000, 24000, 48000, 96000, 96000, 96000, 96000,
                                            96000}));
@@ -774,8 +783,8 @@ TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnec
     m_Service.Queue("GetStatusEx", over);
     Tick();
     Tick();
-    EXPECT_EQ(Status(), refusedAgain + QStringLiteral(" - next try at ") +
-                            nextTryText(SCA_MainConnection::kFirstRefusedPauseMs));
+    EXPECT_EQ(Status(),
+              RefusedStatus(overSize) + nextTryText(SCA_MainConnection::kFirstRefusedPauseMs));
     EXPECT_EQ(Logged(refusedAgain.toUtf8().constData()), 1);
 }
 
