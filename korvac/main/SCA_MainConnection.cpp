@@ -175,19 +175,20 @@ void SCA_MainConnection::ConnectionLost(const QString& text, uint32_t refusals) 
         return;
     }
     // The service will send the same reply again: each try waits longer than the last. The
-    // status bar's line is the log's made short enough to be seen whole.
+    // status bar's line is the log's made short, the time of the next try first: the smallest
+    // layout cuts its end.
     const uint32_t pauseMs = RefusedPauseMs(refusals);
     SCA_Clock& clock = SCA_GetClock();
     m_RetryAt = clock.DeadlineIn(pauseMs);
     const QDateTime next = QDateTime::fromMSecsSinceEpoch(
         static_cast<qint64>(clock.AbsTime() / kAbsTicksPerMs) + pauseMs);
     const uint32_t size = m_Context.Session->RefusedBytes();
-    m_DisconnectedText = QStringLiteral("Reply over the limit (%1 > %2 bytes): start korvac with "
-                                        "-max_reply %3 - next try at %4")
+    m_DisconnectedText = QStringLiteral("Next try at %1 - reply of %2 bytes over the limit of "
+                                        "%3: start with -max_reply %4")
+                             .arg(next.toString(QStringLiteral("HH:mm:ss")))
                              .arg(size)
                              .arg(SCA_ClientSession::GetMaxReplyBytes())
-                             .arg(SCA_ClientSession::MaxReplyFor(size))
-                             .arg(next.toString(QStringLiteral("HH:mm:ss")));
+                             .arg(SCA_ClientSession::MaxReplyFor(size));
 }
 
 uint32_t SCA_MainConnection::RefusedPauseMs(uint32_t refusals) {

@@ -133,20 +133,23 @@ protected:
             .arg(size)
             .arg(SCA_ClientSession::kDefaultMaxReplyBytes);
     }
-    // What the status bar says of it, up to the time of the next try.
-    static QString RefusedStatus(uint32_t size) {
-        return QStringLiteral("Reply over the limit (%1 > %2 bytes): start korvac with "
-                              "-max_reply %3 - next try at ")
+    // What the status bar says of it, with the time of the next try.
+    static QString RefusedStatus(uint32_t size, const QString& next) {
+        return QStringLiteral("Next try at %1 - reply of %2 bytes over the limit of %3: start with "
+                              "-max_reply %4")
+            .arg(next)
             .arg(size)
             .arg(SCA_ClientSession::kDefaultMaxReplyBytes)
             .arg(SCA_ClientSession::MaxReplyFor(size));
     }
-    // Whether the status bar says so, and a time.
+    // Whether the status bar says so, with a time.
     bool ShowsRefused(uint32_t size) {
         static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+        constexpr qsizetype kTimeAt = sizeof("Next try at ") - 1;
+        constexpr qsizetype kTimeLength = sizeof("hh:mm:ss") - 1;
         const QString status = Status();
-        const QString said = RefusedStatus(size);
-        return status.startsWith(said) && time.match(status.mid(said.size())).hasMatch();
+        const QString next = status.mid(kTimeAt, kTimeLength);
+        return time.match(next).hasMatch() && status == RefusedStatus(size, next);
     }
     // Two polls after the service turned sane: connected again with its two monitors shown.
     void ExpectRecovered(const QString& connected) {
@@ -614,7 +617,7 @@ TEST_F(LiveWindow, FramesThatMisbehaveOnTheWireAreRefusedAndTheWindowRecovers) {
     const QString lost = QString::fromLatin1(kLost);
     const Answer healthy = m_Service.StandingOf("GetStatusEx");
     const uint32_t refusedSize = FakeService::HugeStringPayload(healthy.HugeBytes);
-    const QString refused = RefusedStatus(refusedSize);
+    const QString refused = RefusedText(refusedSize);
     using Wire = Answer::Wire;
     // Status: the status label after the poll; connected when the poll was taken. TimesOut: the
     // client can only give the reply up when the poll's time-out runs out.
@@ -741,7 +744,8 @@ TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnec
                                               pauseMs)
             .toString(QStringLiteral("HH:mm:ss"));
     };
-    EXPECT_TRUE(Status().endsWith(nextTryText(SCA_MainConnection::kFirstRefusedPauseMs)));
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Next try at ") +
+                                    nextTryText(SCA_MainConnection::kFirstRefusedPauseMs)));
     const uint64_t start = clock.MonotonicMs();
     std::vector<uint64_t> tries = {0};
     std::vector<uint64_t> gaps;
@@ -761,7 +765,7 @@ TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnec
         ConnectionOf(m_Window)->DefaultConnect();
         EXPECT_EQ(m_Window->CheckConnected(0), 0);
         pauseMs = std::min(pauseMs * 2, SCA_MainConnection::kLongestRefusedPauseMs);
-        EXPECT_EQ(Status(), RefusedStatus(overSize) + nextTryText(pauseMs));
+        EXPECT_EQ(Status(), RefusedStatus(overSize, nextTryText(pauseMs)));
     }
     EXPECT_EQ(gaps, (std::vector<uint64_t>{6000, 12000, 24000, 48000, 96000, 96000, 96000, 96000,
                                            96000}));
@@ -784,7 +788,7 @@ TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnec
     Tick();
     Tick();
     EXPECT_EQ(Status(),
-              RefusedStatus(overSize) + nextTryText(SCA_MainConnection::kFirstRefusedPauseMs));
+              RefusedStatus(overSize, nextTryText(SCA_MainConnection::kFirstRefusedPauseMs)));
     EXPECT_EQ(Logged(refusedAgain.toUtf8().constData()), 1);
 }
 
