@@ -225,7 +225,7 @@ QString SCA_ClientSession::LostText() const {
 }
 
 QString SCA_ClientSession::RefusedText(uint32_t size) const {
-    // What to do comes first: the console's column and the status bar cut the end of a line.
+    // What to do comes first: the message console's column cuts the end of a long line.
     return QStringLiteral("Start korvac with -max_reply %1 to take the reply from %2:%3 - it was "
                           "refused: %4 bytes, over the limit of %5 bytes")
         .arg(MaxReplyFor(size))
