@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPromise>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <malloc.h>
 #include <mutex>
@@ -116,7 +117,7 @@ int SCA_ClientSession::AskWork(QObject* context, std::function<int(SCA_KorvantaI
                 HandleLostConnection();
             }
             if (ok) {
-                m_RefusalTold = false;
+                m_Refusals = 0;
             }
             if (context != nullptr) {
                 done(ok);
@@ -224,13 +225,22 @@ QString SCA_ClientSession::LostText() const {
 }
 
 QString SCA_ClientSession::RefusedText(uint32_t size) const {
-    return QStringLiteral("Reply from %1:%2 refused: %3 bytes, over the limit of %4 bytes "
-                          "(-max_reply raises it) - reconnecting")
+    // What to do comes first: the message console's column cuts the end of a long line.
+    return QStringLiteral("Start korvac with -max_reply %1 to take the reply from %2:%3 - it was "
+                          "refused: %4 bytes, over the limit of %5 bytes")
+        .arg(MaxReplyFor(size))
         .arg(m_Host)
         .arg(m_Port)
         .arg(size)
         .arg(m_Client != nullptr ? m_Client->GetNetTransport()->GetMaxPayload()
                                  : GetMaxReplyBytes());
+}
+
+uint32_t SCA_ClientSession::MaxReplyFor(uint32_t size) {
+    // Whole MiB above the reply: a list that grows by a few rows is still taken.
+    constexpr uint64_t kStep = 1u << 20;
+    const uint64_t wanted = (uint64_t{size} / kStep + 1) * kStep;
+    return static_cast<uint32_t>(std::min<uint64_t>(wanted, SCA_NET_MAX_PAYLOAD));
 }
 
 void SCA_ClientSession::HandleLostConnection() {
@@ -242,11 +252,13 @@ void SCA_ClientSession::HandleLostConnection() {
     const uint32_t refused = m_Client->GetLastStatusCode() == SCA_NET_ERROR_TOO_LARGE
                                  ? m_Client->GetNetTransport()->GetRefusedPayload()
                                  : 0;
+    m_RefusedBytes = refused;
     const QString text = refused != 0 ? RefusedText(refused) : LostText();
-    if (refused == 0 || !m_RefusalTold.exchange(true)) {
+    const uint32_t refusals = refused != 0 ? m_Refusals.fetch_add(1) + 1 : 0;
+    if (refusals <= 1) {
         SCA_GetReportFunction(__FILE__, __LINE__)(SCA_LEVEL_WARNING, "%s",
                                                   text.toUtf8().constData());
     }
-    emit ConnectionLost(text);
+    emit ConnectionLost(text, refusals);
     Close();
 }

@@ -22,9 +22,10 @@
 // One rule for failures: a call that fails because the connection failed (a send, a wait, a
 // reply that did not come in time) ends the session once, with one line in the user's words
 // ("Connection to host:port lost - reconnecting") in the client's log and in ConnectionLost.
-// A reply over the size limit ends it as well, and the line says the reply's size, the limit
-// and -max_reply; the reconnections that meet such a reply again show the line but log it no
-// more, until a poll is answered. A call the service refused leaves the session as it is;
+// A reply over the size limit ends it as well, and the line says first what the user must do
+// (-max_reply and a value that takes it), then the reply's size and the limit; the
+// reconnections that meet such a reply again show the line but log it no more, until a poll
+// is answered. A call the service refused leaves the session as it is;
 // its caller says what failed.
 //
 // Polls wait briefly for their reply; commands the user gave wait longer. Either way the wait
@@ -160,11 +161,18 @@ public:
     QString LostText() const;
     // The line a reply of size bytes over the limit shows.
     QString RefusedText(uint32_t size) const;
+    // The -max_reply that takes a reply of size bytes, with room for it to grow.
+    static uint32_t MaxReplyFor(uint32_t size);
+    // The size of the reply over the limit that ended the last connection; 0 when it ended
+    // otherwise.
+    uint32_t RefusedBytes() const { return m_RefusedBytes; }
 
 signals:
     void Connected();
     void Disconnected();
-    void ConnectionLost(const QString& text);
+    // refusals: how many connections in a row, this one included, ended on a reply over the
+    // limit with no poll answered between them; 0 when this one ended otherwise.
+    void ConnectionLost(const QString& text, uint32_t refusals);
 
 private:
     template <typename Call>
@@ -182,7 +190,7 @@ private:
                 return done;
             })) {
             if (how == Wait::Poll) {
-                m_RefusalTold = false;
+                m_Refusals = 0;
             }
             return 1;
         }
@@ -237,6 +245,8 @@ private:
     int m_AnswersSinceLook = 0;
     QString m_Host;
     uint16_t m_Port = 0;
-    // A reply over the limit was logged, and no poll has been answered since.
-    std::atomic<bool> m_RefusalTold{false};
+    // Connections that ended on a reply over the limit since a poll was last answered; the
+    // first of them was logged.
+    std::atomic<uint32_t> m_Refusals{0};
+    uint32_t m_RefusedBytes = 0;
 };

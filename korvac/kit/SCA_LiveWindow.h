@@ -104,12 +104,14 @@ protected:
     // The timer's poll without waiting: fetch fills a poll on the network thread and show takes
     // it when it comes, unless the window is gone, a dialog of its own holds its polls, or a
     // poll shown meanwhile (the refresh after a command) was fetched after it. A failed fetch
-    // closes the window as a failed PollOnce does; a poll that asks for one more gets it asked.
+    // closes the window as a failed PollOnce does, and so does a poll that cannot be asked, as
+    // the session was lost to another request of the window (a command's reply over the
+    // limit); a poll that asks for one more gets it asked.
     template <typename Poll>
     void AskPoll(std::function<int(SCA_KorvantaInterface&, Poll&)> fetch,
                  std::function<int(Poll&)> show) {
         const uint64_t shown = m_PollsShown;
-        m_Session->Ask<Poll>(
+        const int asked = m_Session->Ask<Poll>(
             this, std::move(fetch), [this, shown, show = std::move(show)](int ok, Poll& poll) {
                 if (m_Holds > 0) {
                     return;
@@ -120,6 +122,9 @@ protected:
                     AskUpdate();
                 }
             });
+        if (!asked) {
+            PollFailed();
+        }
     }
     // Fetches the window's monitor into monitor and names the window after it; 0 (reported as
     // "<windowName>::StartProcess: cannot get monitor - <id>") when it cannot be had.

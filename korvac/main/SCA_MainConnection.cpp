@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "korvac/main/SCA_MainConnection.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 
 #include "korvac/kit/SCA_ClientSession.h"
@@ -25,6 +27,8 @@ constexpr int kDefaultConnectDelayMs = 100;
 constexpr uint32_t kDefaultConnectTimeoutMs = 100;
 constexpr uint32_t kDialogConnectTimeoutMs = 1000;
 constexpr uint32_t kReconnectTicks = 6;
+// The clock's wall time counts 100-ns units.
+constexpr uint64_t kAbsTicksPerMs = 10000;
 
 // The saved connection's texts, copied: connecting may rewrite the configuration they come from.
 struct SavedLogin {
@@ -164,8 +168,35 @@ void SCA_MainConnection::SessionClosed() {
     ResetDisconnected();
 }
 
-void SCA_MainConnection::ConnectionLost(const QString& text) {
-    m_DisconnectedText = text;
+void SCA_MainConnection::ConnectionLost(const QString& text, uint32_t refusals) {
+    if (refusals == 0) {
+        m_RetryAt.reset();
+        m_DisconnectedText = text;
+        return;
+    }
+    // The service will send the same reply again: each try waits longer than the last. The
+    // status bar's line is the log's made short, the time of the next try first: the smallest
+    // layout cuts its end.
+    const uint32_t pauseMs = RefusedPauseMs(refusals);
+    SCA_Clock& clock = SCA_GetClock();
+    m_RetryAt = clock.DeadlineIn(pauseMs);
+    const QDateTime next = QDateTime::fromMSecsSinceEpoch(
+        static_cast<qint64>(clock.AbsTime() / kAbsTicksPerMs) + pauseMs);
+    const uint32_t size = m_Context.Session->RefusedBytes();
+    m_DisconnectedText = QStringLiteral("Next try at %1 - reply of %2 bytes over the limit of "
+                                        "%3: start with -max_reply %4")
+                             .arg(next.toString(QStringLiteral("HH:mm:ss")))
+                             .arg(size)
+                             .arg(SCA_ClientSession::GetMaxReplyBytes())
+                             .arg(SCA_ClientSession::MaxReplyFor(size));
+}
+
+uint32_t SCA_MainConnection::RefusedPauseMs(uint32_t refusals) {
+    uint32_t pauseMs = kFirstRefusedPauseMs;
+    for (uint32_t refusal = 1; refusal < refusals && pauseMs < kLongestRefusedPauseMs; ++refusal) {
+        pauseMs *= 2;
+    }
+    return std::min(pauseMs, kLongestRefusedPauseMs);
 }
 
 void SCA_MainConnection::ResetDisconnected() {
@@ -216,8 +247,17 @@ void SCA_MainConnection::ConnectSoon() {
 }
 
 void SCA_MainConnection::Tick(uint32_t tickCount) {
-    if (m_AutoConnect && !m_Context.Session->IsConnected() && !m_ConnectDialogOpen &&
-        tickCount != 0 && tickCount % kReconnectTicks == 0) {
+    if (!m_AutoConnect || m_Context.Session->IsConnected() || m_ConnectDialogOpen) {
+        return;
+    }
+    if (m_RetryAt.has_value()) {
+        if (SCA_GetClock().Now() >= *m_RetryAt) {
+            m_RetryAt.reset();
+            m_ReconnectTimer->start();
+        }
+        return;
+    }
+    if (tickCount != 0 && tickCount % kReconnectTicks == 0) {
         m_ReconnectTimer->start();
     }
 }
@@ -245,6 +285,8 @@ void SCA_MainConnection::DefaultConnect() {
 
 int SCA_MainConnection::ConnectAndRemember(const char* host, uint16_t port, const char* user,
                                            const char* password, int addToHistory) {
+    // A connection the user asked for waits for no pause of the automatic one.
+    m_RetryAt.reset();
     if (!Connect(host, port, user, password, 1, kDialogConnectTimeoutMs, addToHistory)) {
         Disconnect();
         return 0;

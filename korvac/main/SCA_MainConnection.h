@@ -5,8 +5,10 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "korvac/main/SCA_MainCommandContext.h"
+#include "libmor/SCA_Clock.h"
 
 class QTimer;
 class SCA_MainStatusPoll;
@@ -40,8 +42,13 @@ public:
     // A connection attempt with the saved login, made once the event loop turns.
     void ConnectSoon();
     // One tick of the window's timer: every sixth tries the saved login again while the window
-    // is disconnected and reconnects.
+    // is disconnected and reconnects; after replies over the limit, once the pause is over.
     void Tick(uint32_t tickCount);
+    // The pause before the next try after refusals replies over the limit in a row: doubling
+    // from the first, up to the longest.
+    static constexpr uint32_t kFirstRefusedPauseMs = 6000;
+    static constexpr uint32_t kLongestRefusedPauseMs = 96000;
+    static uint32_t RefusedPauseMs(uint32_t refusals);
 
     uint32_t ServerProductType() const { return m_ServerProductType; }
     const char* ServerProductName() const { return m_ServerProductName; }
@@ -58,8 +65,9 @@ public slots:
     void DefaultConnect();
     void ConnectToServer();
     // The session's signals: a lost connection's line stays in the status bar while the
-    // window reconnects; any end of the session resets the window.
-    void ConnectionLost(const QString& text);
+    // window reconnects (after a reply over the limit, a short one with the time of the next
+    // try); any end of the session resets the window.
+    void ConnectionLost(const QString& text, uint32_t refusals);
     void SessionClosed();
 
 signals:
@@ -93,4 +101,6 @@ private:
     char m_ConnectedHost[256] = "";
     uint32_t m_LocalServer = 0;
     QString m_DisconnectedText;
+    // When the reconnection may try again after a reply over the limit (none: at its pace).
+    std::optional<SCA_Clock::Monotonic> m_RetryAt;
 };

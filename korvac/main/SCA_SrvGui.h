@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +37,7 @@ class SCA_ProductUpdateCheck;
 class SCA_SideBar;
 class SCA_SrvActionCtrl;
 class SCA_SrvLogView;
+class SCA_StoppedMonitors;
 class SCA_StatusIcon;
 class SCA_SysTray;
 class SCA_WindowPlacement;
@@ -117,8 +119,8 @@ public:
     // The status bar's badge of errors not seen in the message console; hidden when none.
     void UpdateErrorBadge();
     // Shows in one box the errors reported after the client's log counted errorCount of them,
-    // which then count as seen.
-    void ShowErrorsSince(uint32_t errorCount);
+    // which then count as seen, followed by notes.
+    void ShowErrorsSince(uint32_t errorCount, const QStringList& notes = {});
 
     // Held while a command the user gave runs: the errors it reports answer that command, so
     // they are shown in a box when it ends instead of only raising the badge.
@@ -126,13 +128,17 @@ public:
     public:
         explicit CommandAnswer(SCA_SrvGui* window)
             : m_Window(*window), m_Errors(window->GetClientLog()->GetErrorCount()) {}
-        ~CommandAnswer() { m_Window.ShowErrorsSince(m_Errors); }
+        ~CommandAnswer() { m_Window.ShowErrorsSince(m_Errors, m_Notes); }
         CommandAnswer(const CommandAnswer&) = delete;
         CommandAnswer& operator=(const CommandAnswer&) = delete;
+        // What else the box of the command's errors says, after them (what was done to undo
+        // its part): logged as information, shown only with the errors.
+        void Note(const QString& text);
 
     private:
         SCA_SrvGui& m_Window;
         uint32_t m_Errors;
+        QStringList m_Notes;
     };
     SCA_TezConfig* GetServerConfig() { return &m_ServerConfig; }
     SCA_TezConfigUser* GetServerUserConfig() { return &m_ServerUserConfig; }
@@ -156,6 +162,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Starts again the monitors an import stopped, after the service refused the
+    // configuration: the answer says so, or names those that would not start.
+    void RestartStopped(const SCA_StoppedMonitors& stopped, CommandAnswer* answer);
     // A tick of the window's timer: the badge, the update check, the poll, the reconnection.
     void Tick();
     // What the command groups work with.

@@ -14,8 +14,10 @@
 #include "korvac/main/SCA_GuiUpdateLock.h"
 #include "korvac/main/SCA_MainConnection.h"
 #include "korvac/main/SCA_MainStatusPoll.h"
+#include "korvac/main/SCA_MonitorsView.h"
 #include "korvac/main/SCA_SrvActionCtrl.h"
 #include "korvac/main/SCA_SrvGui.h"
+#include "korvac/main/SCA_StoppedMonitors.h"
 #include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_Limits.h"
 #include "libmor/SCA_String.h"
@@ -177,7 +179,7 @@ void SCA_SrvGui::ExportConfiguration() {
 }
 
 void SCA_SrvGui::ImportConfiguration() {
-    const CommandAnswer answer(this);
+    CommandAnswer answer(this);
     // Held for the whole command: the poll must not disconnect under a modal step.
     SCA_GuiUpdateLock lock(this);
     if (!CheckConnected(1)) {
@@ -207,8 +209,10 @@ void SCA_SrvGui::ImportConfiguration() {
     SCA_ConfigObj object("ServerConfig", nullptr);
     uint32_t error = 0;
     if (!object.Load(file.constData(), &error)) {
-        SCA_GetReportFunction(__FILE__, __LINE__)(
-            SCA_LEVEL_ERROR, "Error loading server configuration file - %s", file.constData());
+        SCA_GetReportFunction(__FILE__, __LINE__)(SCA_LEVEL_ERROR,
+                                                  "Error loading server configuration file - %s "
+                                                  "(%s)",
+                                                  file.constData(), SCA_ErrorText(error).Get());
         return;
     }
     uint32_t fileType = 0;
@@ -228,8 +232,11 @@ void SCA_SrvGui::ImportConfiguration() {
                                                   "The specified configuration file is invalid.");
         return;
     }
-    if (!m_Session->Command(
-            [](SCA_KorvantaInterface& client) { return client.StopAllMonitors(); })) {
+    // What runs now runs again should the service refuse the configuration.
+    SCA_StoppedMonitors stopped;
+    if (!stopped.Remember(m_Session) || !m_Session->Command([](SCA_KorvantaInterface& client) {
+            return client.StopAllMonitors();
+        })) {
         SCA_GetReportFunction(__FILE__, __LINE__)(SCA_LEVEL_ERROR,
                                                   "Cannot save server configuration file");
         return;
@@ -238,11 +245,32 @@ void SCA_SrvGui::ImportConfiguration() {
             return client.SetUserConfig(&m_ServerUserConfig, kAllSections);
         })) {
         ReportNotSaved(m_Session, logMark, "SetUserConfig");
+        RestartStopped(stopped, &answer);
         return;
     }
     RememberServiceLogin(m_ServerUserConfig);
     m_Poll->UpdateStatus(1);
     ShowMessage(this, SCA_LEVEL_INFO, "Server configuration imported.");
+}
+
+void SCA_SrvGui::RestartStopped(const SCA_StoppedMonitors& stopped, CommandAnswer* answer) {
+    if (stopped.Count() == 0) {
+        return;
+    }
+    const QStringList failed = stopped.Restart(m_Session);
+    if (failed.isEmpty()) {
+        answer->Note(QStringLiteral("%1 stopped for the import started again.")
+                         .arg(SCA_MonitorsView::CountText(static_cast<uint32_t>(stopped.Count()),
+                                                          "monitor", "monitors")));
+    } else {
+        SCA_GetReportFunction(__FILE__, __LINE__)(
+            SCA_LEVEL_ERROR, "%s stopped for the import would not start again: %s",
+            SCA_MonitorsView::CountText(static_cast<uint32_t>(failed.size()), "monitor", "monitors")
+                .toUtf8()
+                .constData(),
+            failed.join(QStringLiteral(", ")).toUtf8().constData());
+    }
+    m_Poll->UpdateStatus(1);
 }
 
 int SCA_SrvGui::AskImportedPassword(SCA_ConfigObj* object) {

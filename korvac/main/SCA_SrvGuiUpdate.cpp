@@ -45,7 +45,12 @@ void SCA_SrvGui::UpdateErrorBadge() {
     m_ErrorBadge->show();
 }
 
-void SCA_SrvGui::ShowErrorsSince(uint32_t errorCount) {
+void SCA_SrvGui::CommandAnswer::Note(const QString& text) {
+    SCA_GetReportFunction(__FILE__, __LINE__)(SCA_LEVEL_INFO, "%s", text.toUtf8().constData());
+    m_Notes.append(text);
+}
+
+void SCA_SrvGui::ShowErrorsSince(uint32_t errorCount, const QStringList& notes) {
     const uint32_t errors = m_ClientLog.GetErrorCount();
     if (errors <= errorCount) {
         return;
@@ -64,6 +69,7 @@ void SCA_SrvGui::ShowErrorsSince(uint32_t errorCount) {
     // Errors that waited for the console before the command keep waiting.
     m_SeenErrorCount += errors - errorCount;
     UpdateErrorBadge();
+    texts.append(notes);
     ShowMessage(this, SCA_LEVEL_ERROR, texts.join(QLatin1Char('\n')).toUtf8().constData());
 }
 

@@ -212,7 +212,7 @@ void SCA_SrvCounterDlg::ShowPoll(CounterPoll& poll, int redraw) {
 
 void SCA_SrvCounterDlg::AskUpdate() {
     const uint64_t shown = m_PollsShown;
-    m_Session->Ask<CounterPoll>(
+    const int asked = m_Session->Ask<CounterPoll>(
         this,
         [monitorId = m_MonitorId, counterId = m_CounterId,
          next = NextPoll()](SCA_KorvantaInterface& client, CounterPoll& poll) {
@@ -228,11 +228,18 @@ void SCA_SrvCounterDlg::AskUpdate() {
                 ShowPoll(poll, 0);
                 return;
             }
-            StopProcess();
-            SCA_ShowMessageBox(this, SCA_LEVEL_INFO, QStringLiteral("Message"),
-                               QStringLiteral("The selected monitor no longer exists."));
-            reject();
+            PollFailed();
         });
+    if (!asked) {
+        PollFailed();
+    }
+}
+
+void SCA_SrvCounterDlg::PollFailed() {
+    StopProcess();
+    SCA_ShowMessageBox(this, SCA_LEVEL_INFO, QStringLiteral("Message"),
+                       QStringLiteral("The selected monitor no longer exists."));
+    reject();
 }
 
 void SCA_SrvCounterDlg::timerEvent(QTimerEvent* event) {

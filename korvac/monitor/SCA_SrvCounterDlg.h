@@ -63,8 +63,10 @@ private:
     static int FetchPoll(SCA_KorvantaInterface& client, uint32_t monitorId, uint32_t counterId,
                          CounterPoll& poll);
     void ShowPoll(CounterPoll& poll, int redraw);
-    // The timer's poll: asked, and shown when it comes; one that failed closes the window.
+    // The timer's poll: asked, and shown when it comes; one that failed, or that cannot be
+    // asked as the session was lost meanwhile, closes the window.
     void AskUpdate();
+    void PollFailed();
 
     SCA_WindowContext m_Context;
     SCA_TezConfig* m_ProductConfig;

@@ -181,8 +181,11 @@ int SCA_SrvProcessListDlg::ShowPoll(ListPoll& poll) {
     }
     ShowTotals();
     const bool listChanged = status.ListPresent && status.ListStatus != m_LastListStatus;
-    if (listChanged ||
-        static_cast<size_t>(m_ProcessView->topLevelItemCount()) != m_Records.Count()) {
+    m_RowsBehind = m_RowsBehind || listChanged ||
+                   static_cast<size_t>(m_ProcessView->topLevelItemCount()) != m_Records.Count();
+    // Rows that come, go or move under the user's click would make it another process's: they
+    // catch up at the first poll after it.
+    if (m_RowsBehind && !m_ProcessView->RowsHeld()) {
         SortRows();
     } else {
         m_ProcessView->UpdateRows(m_Records);
@@ -226,6 +229,7 @@ void SCA_SrvProcessListDlg::ShowTotals() {
 }
 
 void SCA_SrvProcessListDlg::SortRows() {
+    m_RowsBehind = false;
     m_Records.Sort(m_Sort.Mode);
     // The rows that stay take their values quietly where they stand; the move into the new
     // order then only places them.
@@ -257,5 +261,12 @@ void SCA_SrvProcessListDlg::ProcSectionClicked(int column) {
 void SCA_SrvProcessListDlg::ProcessSelected(QTreeWidgetItem*, int) {}
 
 void SCA_SrvProcessListDlg::ProcessDoubleClicked(QTreeWidgetItem*, int) {
+    // The process whose row the first press was aimed at, not what a row there shows now.
+    QTreeWidgetItem* pressed = m_Rows->Find(m_ProcessView->PressedProcessId());
+    if (pressed == nullptr) {
+        return;
+    }
+    m_ProcessView->setCurrentItem(pressed);
+    pressed->setSelected(true);
     ViewProcessStats();
 }

@@ -136,6 +136,8 @@ private:
     std::vector<SCA_KorvantaInterface::ProcessRow> m_PollRows;
     SCA_ProcessSortState m_Sort;
     bool m_SortShown = false;
+    // The rows on screen wait for a new order or set of processes (held under a click).
+    bool m_RowsBehind = false;
 
     QSplitter* m_Splitter = nullptr;
     SCA_SrvProcessView* m_ProcessView = nullptr;

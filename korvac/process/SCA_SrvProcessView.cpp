@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "korvac/process/SCA_SrvProcessView.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <vector>
 
 #include "korvac/kit/SCA_ListLook.h"
 #include "korvac/process/SCA_ProcessRowItem.h"
+#include "libmor/SCA_Clock.h"
 #include "libvop/SCA_EmptyHint.h"
 
 namespace {
@@ -94,6 +97,45 @@ void SCA_SrvProcessView::UpdateRows(const SCA_ProcessStatusRecords& records) {
 int SCA_SrvProcessView::VisibleRow(const QPoint& point, int outside) const {
     const QModelIndex index = indexAt(point);
     return index.isValid() ? index.row() : outside;
+}
+
+bool SCA_SrvProcessView::RowsHeld() const {
+    if (m_LeftDown) {
+        return true;
+    }
+    return m_PressedAtMs.has_value() &&
+           SCA_GetClock().MonotonicMs() - *m_PressedAtMs <
+               static_cast<uint64_t>(QApplication::doubleClickInterval());
+}
+
+void SCA_SrvProcessView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_PressedId = ProcessIdOf(itemAt(event->position().toPoint()));
+        m_PressedAtMs = SCA_GetClock().MonotonicMs();
+        m_LeftDown = true;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void SCA_SrvProcessView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click: the process is still the first press's.
+    if (event->button() == Qt::LeftButton) {
+        m_PressedAtMs = SCA_GetClock().MonotonicMs();
+        m_LeftDown = true;
+    }
+    QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void SCA_SrvProcessView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_LeftDown = false;
+    }
+    QTreeWidget::mouseReleaseEvent(event);
+}
+
+void SCA_SrvProcessView::focusOutEvent(QFocusEvent* event) {
+    m_LeftDown = false;
+    QTreeWidget::focusOutEvent(event);
 }
 
 void SCA_SrvProcessView::contextMenuEvent(QContextMenuEvent* event) {

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QTreeWidget>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "korvac/process/SCA_ProcessStatusRecords.h"
@@ -34,6 +35,13 @@ public:
     // The process id of a row.
     static uint32_t ProcessIdOf(const QTreeWidgetItem* item);
 
+    // Whether the rows are to stay where they stand: while the left button is down on them,
+    // and for a double click's interval after it was pressed, so that a double click lands on
+    // the row its first press was aimed at. Values change in place meanwhile.
+    bool RowsHeld() const;
+    // The process of the row the left button last pressed (0: none), as it was at the press.
+    uint32_t PressedProcessId() const { return m_PressedId; }
+
 signals:
     // The context menu is asked for: the window that holds the list runs it.
     void MenuAsked(QContextMenuEvent* event);
@@ -41,6 +49,12 @@ signals:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // A release that never comes here (a window the double click opened took it) must not
+    // hold the rows for ever.
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // The row at a point of the viewport, or outside when none is there.
@@ -50,4 +64,9 @@ private:
     // (a row is filled before it shows, and the rows of processes that went are forgotten
     // before the view drops them).
     std::unordered_map<uint32_t, SCA_ProcessRowItem*> m_Shown;
+    // The last left press: its row's process, when it came (monotonic ms) and whether the
+    // button is still down.
+    uint32_t m_PressedId = 0;
+    std::optional<uint64_t> m_PressedAtMs;
+    bool m_LeftDown = false;
 };

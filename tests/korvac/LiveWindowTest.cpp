@@ -5,17 +5,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
@@ -24,6 +27,7 @@
 #include "GuiTestSupport.h"
 #include "LargeReplies.h"
 #include "korvac/main/SCA_GuiUpdateLock.h"
+#include "korvac/main/SCA_MainConnection.h"
 #include "korvac/main/SCA_MonitorsView.h"
 #include "korvac/main/SCA_SideBar.h"
 #include "korvac/main/SCA_SrvActionCtrl.h"
@@ -31,12 +35,14 @@
 #include "korvac/main/SCA_SrvLogView.h"
 #include "korvac/main/SCA_SysTray.h"
 #include "libmor/SCA_HeapGiveBack.h"
+#include "libmor/SCA_ManualClock.h"
 #include "libmor/SCA_Version.h"
 #include "libvop/SCA_EntryDlg.h"
 #include "libvop/SCA_OptionsDlg.h"
 #include "model/SCA_SoundList.h"
 #include "model/SCA_SrvConnectList.h"
 #include "model/SCA_TezConfigUser.h"
+#include "model/SCA_TezProcessStatus.h"
 #include "model/SCA_TezTaskStatus.h"
 #include "tests/support/HeldMemory.h"
 #include "tests/support/HttpTestServer.h"
@@ -120,10 +126,30 @@ protected:
     QString Status() { return m_Window->findChild<QLabel*>(QStringLiteral("StatusLabel"))->text(); }
     // What the window says of a reply of size bytes over the default limit.
     static QString RefusedText(uint32_t size) {
-        return QStringLiteral("Reply from server-a:8000 refused: %1 bytes, over the limit of %2 "
-                              "bytes (-max_reply raises it) - reconnecting")
+        return QStringLiteral("Start korvac with -max_reply %1 to take the reply from "
+                              "server-a:8000 - it was refused: %2 bytes, over the limit of %3 "
+                              "bytes")
+            .arg(SCA_ClientSession::MaxReplyFor(size))
             .arg(size)
             .arg(SCA_ClientSession::kDefaultMaxReplyBytes);
+    }
+    // What the status bar says of it, with the time of the next try.
+    static QString RefusedStatus(uint32_t size, const QString& next) {
+        return QStringLiteral("Next try at %1 - reply of %2 bytes over the limit of %3: start with "
+                              "-max_reply %4")
+            .arg(next)
+            .arg(size)
+            .arg(SCA_ClientSession::kDefaultMaxReplyBytes)
+            .arg(SCA_ClientSession::MaxReplyFor(size));
+    }
+    // Whether the status bar says so, with a time.
+    bool ShowsRefused(uint32_t size) {
+        static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+        constexpr qsizetype kTimeAt = sizeof("Next try at ") - 1;
+        constexpr qsizetype kTimeLength = sizeof("hh:mm:ss") - 1;
+        const QString status = Status();
+        const QString next = status.mid(kTimeAt, kTimeLength);
+        return time.match(next).hasMatch() && status == RefusedStatus(size, next);
     }
     // Two polls after the service turned sane: connected again with its two monitors shown.
     void ExpectRecovered(const QString& connected) {
@@ -590,7 +616,8 @@ TEST_F(LiveWindow, FramesThatMisbehaveOnTheWireAreRefusedAndTheWindowRecovers) {
     const QString connected = QStringLiteral("Connected To: admin@server-a");
     const QString lost = QString::fromLatin1(kLost);
     const Answer healthy = m_Service.StandingOf("GetStatusEx");
-    const QString refused = RefusedText(FakeService::HugeStringPayload(healthy.HugeBytes));
+    const uint32_t refusedSize = FakeService::HugeStringPayload(healthy.HugeBytes);
+    const QString refused = RefusedText(refusedSize);
     using Wire = Answer::Wire;
     // Status: the status label after the poll; connected when the poll was taken. TimesOut: the
     // client can only give the reply up when the poll's time-out runs out.
@@ -625,7 +652,11 @@ TEST_F(LiveWindow, FramesThatMisbehaveOnTheWireAreRefusedAndTheWindowRecovers) {
         session->SetLeastWaitMs(kHealthyAnswerWaitMs);
         EXPECT_GT(probe.Turns(), kTurnsWhileWaiting);
         EXPECT_LT(probe.LongestGapMs(), kLongestWaitMs);
-        EXPECT_EQ(Status(), test.Status);
+        if (test.Status == refused) {
+            EXPECT_TRUE(ShowsRefused(refusedSize)) << Status().toStdString();
+        } else {
+            EXPECT_EQ(Status(), test.Status);
+        }
         if (test.Status == connected) {
             EXPECT_EQ(monitors->topLevelItemCount(), 2);
             continue;
@@ -650,16 +681,20 @@ TEST_F(LiveWindow, FramesThatMisbehaveOnTheWireAreRefusedAndTheWindowRecovers) {
 }
 
 // A service that answers with a reply over the limit, its poll's or its configuration's at each
-// login: the window says once, in the status bar and the log, how large it was, what the limit
-// is and that -max_reply raises it; the reconnections that meet it again show the line and log
-// nothing more, and no error or box comes. Once a poll is answered, a new one is told again.
+// login: the window says once, in the status bar and the log, what -max_reply takes it, how
+// large it was and what the limit is; the reconnections that meet it again show the line and
+// log nothing more, and no error or box comes. Once a poll is answered, a new one is told
+// again. The same reply comes again at each try: the pauses between the tries double from 6 s
+// to 96 s, the status bar says when the next comes, and no minute sees more than 4 tries.
 TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnects) {
+    SCA_ManualClock clock;
+    const Answer healthyStatus = m_Service.StandingOf("GetStatusEx");
     constexpr uint32_t kHugeBytes = 45u << 20;
     constexpr int kReconnections = 3;
     ASSERT_TRUE(m_Service.ListenOnWire());
     m_Window->GetSession()->SetLeastWaitMs(kHealthyAnswerWaitMs);
-    const QString refused = RefusedText(FakeService::HugeStringPayload(kHugeBytes));
-    const QByteArray told = refused.toUtf8();
+    const uint32_t refusedSize = FakeService::HugeStringPayload(kHugeBytes);
+    const QByteArray told = RefusedText(refusedSize).toUtf8();
     int logged = 0;
     const auto hugeOf = [this](const char* op) {
         Answer huge = m_Service.StandingOf(op);
@@ -677,7 +712,7 @@ TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnec
             SCOPED_TRACE(attempt);
             ConnectionOf(m_Window)->DefaultConnect();
             EXPECT_EQ(m_Window->CheckConnected(0), 0);
-            EXPECT_EQ(Status(), refused);
+            EXPECT_TRUE(ShowsRefused(refusedSize)) << Status().toStdString();
             EXPECT_EQ(Logged(told.constData()), logged);
         }
         EXPECT_EQ(m_Service.Count(op), asked + kReconnections + 1);
@@ -690,8 +725,71 @@ TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnec
     m_Service.Queue("GetStatusEx", hugeOf("GetStatusEx"));
     Tick();
     Tick();
-    EXPECT_EQ(Status(), refused);
+    EXPECT_TRUE(ShowsRefused(refusedSize)) << Status().toStdString();
     EXPECT_EQ(Logged(told.constData()), logged + 1);
+
+    // Ten minutes of the window's ticks, each try meeting the reply again (a smaller one, over
+    // the limit all the same).
+    constexpr auto kTick = std::chrono::milliseconds(500);
+    constexpr uint64_t kTenMinutesMs = 600000;
+    constexpr uint64_t kMinuteMs = 60000;
+    constexpr int kMostTriesAMinute = 4;
+    Answer over = hugeOf("GetStatusEx");
+    over.HugeBytes = SCA_ClientSession::kDefaultMaxReplyBytes + (1u << 20);
+    m_Service.Standing("GetStatusEx", over);
+    const uint32_t overSize = FakeService::HugeStringPayload(over.HugeBytes);
+    const QString refusedAgain = RefusedText(overSize);
+    const auto nextTryText = [&clock](uint32_t pauseMs) {
+        return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clock.AbsTime() / 10000) +
+                                              pauseMs)
+            .toString(QStringLiteral("HH:mm:ss"));
+    };
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Next try at ") +
+                                    nextTryText(SCA_MainConnection::kFirstRefusedPauseMs)));
+    const uint64_t start = clock.MonotonicMs();
+    std::vector<uint64_t> tries = {0};
+    std::vector<uint64_t> gaps;
+    uint32_t pauseMs = SCA_MainConnection::kFirstRefusedPauseMs;
+    while (clock.MonotonicMs() - start < kTenMinutesMs) {
+        clock.Advance(kTick);
+        Tick();
+        if (!ReconnectTimer()->isActive()) {
+            continue;
+        }
+        ReconnectTimer()->stop();
+        const uint64_t at = clock.MonotonicMs() - start;
+        gaps.push_back(at - tries.back());
+        tries.push_back(at);
+        EXPECT_GE(gaps.back(), pauseMs);
+        EXPECT_LT(gaps.back(), pauseMs + kTick.count());
+        ConnectionOf(m_Window)->DefaultConnect();
+        EXPECT_EQ(m_Window->CheckConnected(0), 0);
+        pauseMs = std::min(pauseMs * 2, SCA_MainConnection::kLongestRefusedPauseMs);
+        EXPECT_EQ(Status(), RefusedStatus(overSize, nextTryText(pauseMs)));
+    }
+    EXPECT_EQ(gaps, (std::vector<uint64_t>{6000, 12000, 24000, 48000, 96000, 96000, 96000, 96000,
+                                           96000}));
+    for (const uint64_t from : tries) {
+        EXPECT_LE(
+            std::count_if(tries.begin(), tries.end(),
+                          [from](uint64_t at) { return at >= from && at < from + kMinuteMs; }),
+            kMostTriesAMinute)
+            << from;
+    }
+    EXPECT_EQ(Logged(refusedAgain.toUtf8().constData()), 0) << "told once, as the first";
+    EXPECT_TRUE(m_Hook.Boxes.empty());
+
+    // A poll answered ends the pauses: the next refusal pauses for the first pause again, and
+    // is told again.
+    m_Service.Standing("GetStatusEx", healthyStatus);
+    ConnectionOf(m_Window)->DefaultConnect();
+    ASSERT_EQ(m_Window->CheckConnected(0), 1);
+    m_Service.Queue("GetStatusEx", over);
+    Tick();
+    Tick();
+    EXPECT_EQ(Status(),
+              RefusedStatus(overSize, nextTryText(SCA_MainConnection::kFirstRefusedPauseMs)));
+    EXPECT_EQ(Logged(refusedAgain.toUtf8().constData()), 1);
 }
 
 // A reply far larger than any real service sends, shown, left unshown or refused, leaves the
@@ -960,12 +1058,41 @@ TEST_F(LiveWindow, AnExportedConfigurationHoldsNoPasswordAndItsImportAsksForOne)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(300ll << 20)); // sparse: nothing written
     }
+    // Files under the limit that hold no configuration: the load says why.
+    const std::string noise = m_Home.Path() + "/noise.hdx";
+    {
+        QFile file(QString::fromStdString(noise));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray random(1 << 20, '\0');
+        for (qsizetype i = 0; i < random.size(); ++i) {
+            random[i] = static_cast<char>((i * 7919 + (i >> 5) * 31) & 0xFF);
+        }
+        ASSERT_EQ(file.write(random), random.size());
+    }
+    const std::string altered = m_Home.Path() + "/altered.hdx";
+    {
+        QFile::copy(QString::fromStdString(older), QString::fromStdString(altered));
+        QFile file(QString::fromStdString(altered));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray content = file.readAll();
+        content[content.size() - 3] = static_cast<char>(content[content.size() - 3] ^ 0x20);
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+    const std::string missing = m_Home.Path() + "/missing.hdx";
     const struct {
         const char* Name;
         std::string File;
         std::string Said;
     } refusals[] = {
         {"another kind", wrong, "The specified configuration file is invalid."},
+        {"random bytes", noise,
+         "Error loading server configuration file - " + noise + " (not a configuration file)"},
+        {"altered", altered,
+         "Error loading server configuration file - " + altered +
+             " (configuration file truncated or altered)"},
+        {"missing", missing,
+         "Error loading server configuration file - " + missing + " (No such file or directory)"},
         {"larger than a configuration", huge,
          "The specified configuration file is too large - " + huge +
              " (300.00 MB; a server configuration is at most 64.00 MB)"},
@@ -983,25 +1110,88 @@ TEST_F(LiveWindow, AnExportedConfigurationHoldsNoPasswordAndItsImportAsksForOne)
     }
 
     // A file the service refuses: the answer says the service's reason, the one it logged as
-    // it refused, not an older refusal the window had shown already.
+    // it refused, not an older refusal the window had shown already. The monitors the import
+    // stopped run again as they ran (a paused one paused), and the answer says so, naming any
+    // that would not start.
     m_Service.Log(
         SCA_LEVEL_ERROR,
         "SCA_KorvantaAgent::SetUserConfig: Cannot save user configuration file (ERR:28) - "
         "No space left on device");
     ASSERT_TRUE(korvac_test::WindowPolls(&m_Service, m_Window.get()));
-    m_Service.Queue("SetUserConfig", Answer::Refused().Doing([this] {
-        m_Service.Log(SCA_LEVEL_ERROR, "SCA_KorvantaAgent::SetUserConfig: the reports folder must "
-                                       "lie below /var/lib/korvanta - /etc/korvanta-reports");
+    constexpr uint32_t kStopped = SCA_PROCESS_IDLE;
+    constexpr uint32_t kRunning = SCA_PROCESS_RUNNING;
+    constexpr uint32_t kPaused = SCA_PROCESS_PAUSED;
+    m_Service.Monitors = {FakeService::Row(1, 9, kRunning, 12, 0, 0, "", "Processor load"),
+                          FakeService::Row(2, 8, kPaused, 3, 0, 0, "", "Disks"),
+                          FakeService::Row(3, 7, kStopped, 2, 0, 0, "", "Printers"),
+                          FakeService::Row(4, 9, kRunning, 4, 0, 0, "", "Mail queue")};
+    const auto runStates = [this] {
+        std::vector<uint32_t> states;
+        for (const SCA_KorvantaMonitorRow& row : m_Service.Monitors) {
+            states.push_back(row.RunState);
+        }
+        return states;
+    };
+    const auto setRunState = [this](SCA_ConfigObj* request, uint32_t state) {
+        uint32_t id = 0;
+        request->GetField("MonitorId", &id);
+        for (SCA_KorvantaMonitorRow& row : m_Service.Monitors) {
+            row.RunState = row.MonitorId == id ? state : row.RunState;
+        }
+    };
+    m_Service.Standing("StopAllMonitors", Answer::Ok().Doing([this] {
+        for (SCA_KorvantaMonitorRow& row : m_Service.Monitors) {
+            row.RunState = SCA_PROCESS_IDLE;
+        }
     }));
-    m_Hook.Boxes.clear();
-    m_Hook.FileAnswer = QString::fromStdString(older);
-    m_Window->ImportConfiguration();
-    ASSERT_EQ(m_Hook.Boxes.size(), 2u);
-    EXPECT_EQ(m_Hook.Boxes[1].Text.toStdString(),
-              "SCA_KorvantaInterface::SetUserConfig: the operation failed\n"
-              "Cannot save server configuration file - the reports folder must lie below "
-              "/var/lib/korvanta - /etc/korvanta-reports");
-    EXPECT_FALSE(BoxShown("Server configuration imported."));
+    m_Service.Standing("StartMonitor", Answer::Reply([&](SCA_ConfigObj* request, SCA_ConfigObj*) {
+                           setRunState(request, kRunning);
+                       }));
+    m_Service.Standing("PauseMonitor", Answer::Reply([&](SCA_ConfigObj* request, SCA_ConfigObj*) {
+                           setRunState(request, kPaused);
+                       }));
+    const std::string refusal = "SCA_KorvantaInterface::SetUserConfig: the operation failed\n"
+                                "Cannot save server configuration file - the reports folder must "
+                                "lie below /var/lib/korvanta - /etc/korvanta-reports\n";
+    const struct {
+        const char* Name;
+        bool MailStarts;
+        std::vector<uint32_t> After;
+        std::string Said;
+    } refusedImports[] = {
+        {"one would not start",
+         false,
+         {kRunning, kPaused, kStopped, kStopped},
+         refusal + "1 monitor stopped for the import would not start again: Mail queue"},
+        {"all start",
+         true,
+         {kRunning, kPaused, kStopped, kRunning},
+         refusal + "3 monitors stopped for the import started again."},
+    };
+    for (const auto& refused : refusedImports) {
+        SCOPED_TRACE(refused.Name);
+        m_Service.Monitors[3].RunState = kRunning;
+        if (!refused.MailStarts) {
+            // The third start, "Mail queue"'s, is refused.
+            m_Service.Queue("StartMonitor", m_Service.StandingOf("StartMonitor"));
+            m_Service.Queue("StartMonitor", m_Service.StandingOf("StartMonitor"));
+            m_Service.Queue("StartMonitor", Answer::Refused());
+        }
+        m_Service.Queue("SetUserConfig", Answer::Refused().Doing([this] {
+            m_Service.Log(SCA_LEVEL_ERROR,
+                          "SCA_KorvantaAgent::SetUserConfig: the reports folder must "
+                          "lie below /var/lib/korvanta - /etc/korvanta-reports");
+        }));
+        const int stopsBefore = m_Service.Count("StopAllMonitors");
+        m_Hook.Boxes.clear();
+        m_Hook.FileAnswer = QString::fromStdString(older);
+        m_Window->ImportConfiguration();
+        EXPECT_EQ(m_Service.Count("StopAllMonitors"), stopsBefore + 1);
+        EXPECT_EQ(runStates(), refused.After);
+        ASSERT_EQ(m_Hook.Boxes.size(), 2u);
+        EXPECT_EQ(m_Hook.Boxes[1].Text.toStdString(), refused.Said);
+        EXPECT_FALSE(BoxShown("Server configuration imported."));
+    }
 
     // Cancelling the warning ends the command before any file is asked for.
     const int dialogs = static_cast<int>(m_Hook.Dialogs.size());

@@ -3,6 +3,7 @@
 // stand-in for the service, driven by timer events delivered one by one: the buttons per run
 // state, the rows kept in their order and selection, the event log, what a failed fetch leaves
 // alone, and the polls held while a child dialog is up.
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimerEvent>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -37,6 +39,7 @@
 #include "korvac/process/SCA_SrvProcessLog.h"
 #include "korvac/process/SCA_SrvProcessView.h"
 #include "libmor/SCA_FileSystem.h"
+#include "libmor/SCA_ManualClock.h"
 #include "libvop/SCA_ChartFrame.h"
 #include "libvop/SCA_ProcExcludeDlg.h"
 #include "libvop/SCA_StatusLabelEx.h"
@@ -362,6 +365,65 @@ TEST_F(ProcessWindow, ProcessesComingAndGoingKeepTheOtherRowsAndShowWhatAFreshWi
     Tick(window.get());
     EXPECT_EQ(view->topLevelItemCount(), 144);
     expectLikeAFreshWindow("one came and one went, by CPU", SCA_PROC_COL_CPU);
+
+    // A double click while the list changes between its press and its release and between its
+    // two presses: the rows stay where they stand, their values change in place, the process
+    // whose row the first press hit opens, and the list catches up once the double click's
+    // interval after the last press has passed.
+    SCA_ManualClock clock;
+    window->show();
+    view->verticalScrollBar()->setValue(0);
+    const auto names = [view] {
+        QStringList shown;
+        for (int i = 0; i < view->topLevelItemCount(); ++i) {
+            shown.append(view->topLevelItem(i)->text(SCA_PROC_COL_NAME));
+        }
+        return shown;
+    };
+    const QStringList before = names();
+    QTreeWidgetItem* aimed = view->topLevelItem(2);
+    const QString aimedName = aimed->text(SCA_PROC_COL_NAME);
+    const QString aimedCpu = aimed->text(SCA_PROC_COL_CPU);
+    const QPoint at = view->visualItemRect(aimed).center();
+    constexpr uint32_t kLateIds = 3000;
+    uint32_t nextId = kLateIds;
+    const auto everythingMoves = [&] {
+        for (size_t i = 0; i < m_Monitor.Processes.size(); ++i) {
+            if (m_Monitor.Processes[i].Status.ProcessId < kLateIds) {
+                m_Monitor.Processes[i].Status.Measure[0] =
+                    0.01 * static_cast<double>((i * 89 + nextId) % 307);
+            }
+        }
+        m_Monitor.AddProcess(("late-" + std::to_string(nextId)).c_str(), nextId, 1,
+                             40.0 + (nextId - kLateIds), 1e6, 1, 1);
+        ++nextId;
+        ++m_Monitor.ListStatus;
+        Tick(window.get());
+    };
+    const auto stillAimed = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(names(), before);
+        EXPECT_EQ(view->itemAt(at), aimed);
+    };
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    everythingMoves();
+    stillAimed("under the pressed button");
+    EXPECT_NE(aimed->text(SCA_PROC_COL_CPU), aimedCpu) << "values change in place";
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    clock.Advance(std::chrono::milliseconds(QApplication::doubleClickInterval() / 2));
+    everythingMoves();
+    stillAimed("within the double click's interval");
+    m_Hook.Dialogs.clear();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(m_Hook.Dialogs.size(), 1u);
+    EXPECT_EQ(m_Hook.Dialogs[0].toLower(), aimedName + QStringLiteral(" - process monitor"));
+    everythingMoves();
+    stillAimed("right after the double click");
+    clock.Advance(std::chrono::milliseconds(QApplication::doubleClickInterval()));
+    Tick(window.get());
+    EXPECT_EQ(view->topLevelItemCount(), 144 + 3);
+    EXPECT_EQ(names().mid(0, 3), (QStringList{"late-3002", "late-3001", "late-3000"}));
 }
 
 // Rows that cannot be read are never shown as current: the list stays, greyed, the status bar
@@ -458,6 +520,21 @@ TEST_F(ProcessWindow, AFailedPollClosesOnceButNeverUnderAnOpenDialog) {
     m_Hook.OnExec = nullptr;
     Tick(window.get());
     EXPECT_EQ(Boxes("Cannot update monitor status."), 1);
+    EXPECT_EQ(window->GetTimerId(), -1);
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+
+    // Another request of the window loses the connection (the charts' process list): the main
+    // window is disconnected at once, and the window's next poll closes it with the same one
+    // message instead of showing its last figures as current.
+    m_Monitor.Install(&m_Service);
+    window = Open();
+    m_Service.Queue("GetMonitorProcessList", Answer::Dropped());
+    window->ShowCharts();
+    EXPECT_EQ(m_Main->CheckConnected(0), 0);
+    EXPECT_EQ(Boxes("Cannot update monitor status."), 1);
+    EXPECT_GT(window->GetTimerId(), 0);
+    Tick(window.get());
+    EXPECT_EQ(Boxes("Cannot update monitor status."), 2);
     EXPECT_EQ(window->GetTimerId(), -1);
     EXPECT_EQ(window->result(), QDialog::Rejected);
 }
@@ -802,6 +879,7 @@ TEST_F(ProcessWindow, AFirstPollThatFailsIsToldOnceAndTheWindowIsNotShown) {
 // The selected process ends: the selection is cleared, not moved to another process, whether
 // the list is rebuilt (the set changed) or updated in place.
 TEST_F(ProcessWindow, TheSelectionOfAnEndedProcessIsClearedNotMoved) {
+    SCA_ManualClock clock;
     for (const bool rebuilt : {true, false}) {
         SCOPED_TRACE(rebuilt);
         m_Monitor.Processes.clear();
@@ -820,6 +898,8 @@ TEST_F(ProcessWindow, TheSelectionOfAnEndedProcessIsClearedNotMoved) {
         // The shown window's activation and focus come first, as they do before a user acts:
         // a view focused with no current row would take its first.
         QCoreApplication::processEvents();
+        // The rows stand still for a double click's interval after the click.
+        clock.Advance(std::chrono::milliseconds(QApplication::doubleClickInterval()));
         m_Monitor.Processes.erase(m_Monitor.Processes.begin() + 2);
         if (rebuilt) {
             ++m_Monitor.ListStatus;
