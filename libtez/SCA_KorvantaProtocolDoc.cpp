@@ -597,9 +597,15 @@ std::string SCA_KorvantaProtocolDoc::Session(const SessionLimits& limits) {
            "service cannot tell apart (one remote address shared by many computers, or one local "
            "user) are one peer, so a crowd of clients that log in at once as one peer, or a "
            "flood or a guesser of that same peer, may take a client's place or hold its login "
-           "up to the longest wait; and as many remote addresses, each holding one stranger, as "
-           "there are places for strangers can keep a new address out while their logins are "
-           "held. With " +
+           "up to the longest wait (on a built service, a guesser running as the administrator's "
+           "own user on " +
+           Number(limits.StrangersPerPeer - 1) +
+           " connections held each of its logins up to 28 s, 4 of 4 in 90 s; on " +
+           Number(limits.StrangersPerPeer) +
+           ", every place of that user held a login and its connections were refused, 0 of 45 "
+           "in 90 s); and as many remote addresses, each holding one stranger, as there are "
+           "places for strangers can keep a new address out while their logins are held. "
+           "With " +
            Number(limits.StrangersPerPeer) + " strangers a peer gets at most " +
            Number(SCA_NetLoginThrottle::MostChecksPerMinute(limits.StrangersPerPeer)) +
            " failed logins checked in any minute.\n"
