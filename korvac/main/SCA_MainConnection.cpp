@@ -174,6 +174,20 @@ void SCA_MainConnection::ConnectionLost(const QString& text, uint32_t refusals) 
         m_DisconnectedText = text;
         return;
     }
+    const uint32_t size = m_Context.Session->RefusedBytes();
+    const QString refused = QStringLiteral("reply of %1 bytes over the limit of %2: start with "
+                                           "-max_reply %3")
+                                .arg(size)
+                                .arg(SCA_ClientSession::GetMaxReplyBytes())
+                                .arg(SCA_ClientSession::MaxReplyFor(size));
+    // Only a login that was saved is tried again by itself (a first one that failed was not):
+    // without one, no next try is promised.
+    SavedLogin saved(*m_Context.UserConfig);
+    if (!m_AutoConnect || !HasSavedLogin(saved.Host, saved.Password)) {
+        m_RetryAt.reset();
+        m_DisconnectedText = refused.at(0).toUpper() + refused.mid(1);
+        return;
+    }
     // The service will send the same reply again: each try waits longer than the last. The
     // status bar's line is the log's made short, the time of the next try first: the smallest
     // layout cuts its end.
@@ -182,13 +196,8 @@ void SCA_MainConnection::ConnectionLost(const QString& text, uint32_t refusals) 
     m_RetryAt = clock.DeadlineIn(pauseMs);
     const QDateTime next = QDateTime::fromMSecsSinceEpoch(
         static_cast<qint64>(clock.AbsTime() / kAbsTicksPerMs) + pauseMs);
-    const uint32_t size = m_Context.Session->RefusedBytes();
-    m_DisconnectedText = QStringLiteral("Next try at %1 - reply of %2 bytes over the limit of "
-                                        "%3: start with -max_reply %4")
-                             .arg(next.toString(QStringLiteral("HH:mm:ss")))
-                             .arg(size)
-                             .arg(SCA_ClientSession::GetMaxReplyBytes())
-                             .arg(SCA_ClientSession::MaxReplyFor(size));
+    m_DisconnectedText = QStringLiteral("Next try at %1 - %2")
+                             .arg(next.toString(QStringLiteral("HH:mm:ss")), refused);
 }
 
 uint32_t SCA_MainConnection::RefusedPauseMs(uint32_t refusals) {

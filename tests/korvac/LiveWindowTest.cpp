@@ -790,6 +790,31 @@ TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnec
     EXPECT_EQ(Status(),
               RefusedStatus(overSize, nextTryText(SCA_MainConnection::kFirstRefusedPauseMs)));
     EXPECT_EQ(Logged(refusedAgain.toUtf8().constData()), 1);
+
+    // A first login, never saved, that meets the reply is not tried again by itself: the
+    // status bar promises no next try, only what takes the reply.
+    ConnectionOf(m_Window)->Disconnect();
+    m_Window->GetUserConfig()->SetConnectPassword("");
+    m_Window->GetUserConfig()->GetConnectList()->ClearAll();
+    m_Service.Standing("GetUserConfig", hugeOf("GetUserConfig"));
+    m_Hook.Result = QDialog::Accepted;
+    ConnectionOf(m_Window)->ConnectToServer();
+    m_Hook.Result = QDialog::Rejected;
+    EXPECT_EQ(m_Window->CheckConnected(0), 0);
+    const QString promised = RefusedStatus(refusedSize, QStringLiteral("00:00:00"));
+    EXPECT_EQ(Status(), QStringLiteral("R") + promised.mid(promised.indexOf(" - r") + 4));
+    const auto ticks =
+        static_cast<int>(2 * SCA_MainConnection::kFirstRefusedPauseMs / kTick.count());
+    const int logins = m_Service.Count("Login");
+    for (int tick = 0; tick < ticks; ++tick) {
+        clock.Advance(kTick);
+        Tick();
+        if (ReconnectTimer()->isActive()) {
+            ReconnectTimer()->stop();
+            ConnectionOf(m_Window)->DefaultConnect();
+        }
+    }
+    EXPECT_EQ(m_Service.Count("Login"), logins) << "no try comes";
 }
 
 // A reply far larger than any real service sends, shown, left unshown or refused, leaves the
