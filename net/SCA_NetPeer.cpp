@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "net/SCA_NetPeer.h"
 
+#include <cerrno>
 #include <cstring>
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
@@ -63,14 +64,16 @@ bool FillSocketId(const SCA_NetSocket& link, inet_diag_req_v2* request) {
     return false;
 }
 
-uint32_t ReadOwner(int diag) {
+uint32_t ReadOwner(int diag, uint32_t* error) {
     pollfd entry{diag, POLLIN, 0};
     if (poll(&entry, 1, kDiagReplyWaitMs) <= 0) {
+        *error = ETIMEDOUT;
         return SCA_NetPeer::kNoOwner;
     }
     alignas(nlmsghdr) char reply[kDiagReplySize];
     const ssize_t got = recv(diag, reply, sizeof(reply), MSG_DONTWAIT);
     if (got <= 0) {
+        *error = got < 0 ? static_cast<uint32_t>(errno) : EPROTO;
         return SCA_NetPeer::kNoOwner;
     }
     auto length = static_cast<unsigned>(got);
@@ -80,8 +83,15 @@ uint32_t ReadOwner(int diag) {
             header->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
             return static_cast<const inet_diag_msg*>(NLMSG_DATA(header))->idiag_uid;
         }
+        if (header->nlmsg_type == NLMSG_ERROR &&
+            header->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr))) {
+            const int code = static_cast<const nlmsgerr*>(NLMSG_DATA(header))->error;
+            *error = static_cast<uint32_t>(code < 0 ? -code : code);
+            return SCA_NetPeer::kNoOwner;
+        }
     }
-    return SCA_NetPeer::kNoOwner; // NLMSG_ERROR: no such socket any more
+    *error = EPROTO;
+    return SCA_NetPeer::kNoOwner;
 }
 
 } // namespace
@@ -100,21 +110,24 @@ std::string SCA_NetPeer::Name() const {
     return Address + " uid " + std::to_string(Owner);
 }
 
-SCA_NetPeer SCA_NetPeer::Of(const SCA_NetSocket& link) {
+SCA_NetPeer SCA_NetPeer::Of(const SCA_NetSocket& link, uint32_t* ownerError) {
     SCA_NetPeer peer;
+    *ownerError = 0;
     char address[64] = "";
     if (link.GetPeerAddress(address, sizeof(address))) {
         peer.Address = address;
     }
     if (SCA_NetSocket::IsLoopbackAddress(address)) {
-        peer.Owner = FindLocalOwner(link);
+        peer.Owner = FindLocalOwner(link, ownerError);
     }
     return peer;
 }
 
-uint32_t SCA_NetPeer::FindLocalOwner(const SCA_NetSocket& link) {
+uint32_t SCA_NetPeer::FindLocalOwner(const SCA_NetSocket& link, uint32_t* error) {
+    *error = 0;
     DiagRequest request{};
     if (!FillSocketId(link, &request.Request)) {
+        *error = ENOENT; // no peer any more
         return kNoOwner;
     }
     request.Header.nlmsg_len = sizeof(request);
@@ -122,6 +135,7 @@ uint32_t SCA_NetPeer::FindLocalOwner(const SCA_NetSocket& link) {
     request.Header.nlmsg_flags = NLM_F_REQUEST;
     const int diag = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
     if (diag < 0) {
+        *error = static_cast<uint32_t>(errno);
         return kNoOwner;
     }
     sockaddr_nl kernel{};
@@ -129,7 +143,9 @@ uint32_t SCA_NetPeer::FindLocalOwner(const SCA_NetSocket& link) {
     uint32_t owner = kNoOwner;
     if (sendto(diag, &request, sizeof(request), 0, reinterpret_cast<const sockaddr*>(&kernel),
                sizeof(kernel)) == static_cast<ssize_t>(sizeof(request))) {
-        owner = ReadOwner(diag);
+        owner = ReadOwner(diag, error);
+    } else {
+        *error = static_cast<uint32_t>(errno);
     }
     close(diag);
     return owner;

@@ -27,11 +27,13 @@ struct SCA_NetPeer {
     // ("127.0.0.5 uid 1000").
     std::string Name() const;
 
-    // The peer of a connected socket, the owner looked up for a loopback peer; an empty address
-    // when the socket has no peer.
-    static SCA_NetPeer Of(const SCA_NetSocket& link);
+    // The peer of a connected socket, the owner looked up for a loopback peer (*ownerError as
+    // FindLocalOwner sets it, 0 when none was looked up); an empty address when the socket has
+    // no peer.
+    static SCA_NetPeer Of(const SCA_NetSocket& link, uint32_t* ownerError);
     // The user id that owns the socket at the other end of link, a connection between two
-    // sockets of this computer, as the kernel's socket diagnostics tell it; kNoOwner when that
-    // socket is gone or cannot be looked up.
-    static uint32_t FindLocalOwner(const SCA_NetSocket& link);
+    // sockets of this computer, as the kernel's socket diagnostics tell it; kNoOwner with
+    // *error ENOENT when that socket is gone (its client left), or another errno value when
+    // the system could not be asked.
+    static uint32_t FindLocalOwner(const SCA_NetSocket& link, uint32_t* error);
 };

@@ -338,7 +338,17 @@ bool SCA_VirtualCmdServer::ServeConnection(SCA_NetSocket* link, const SCA_NetPee
 }
 
 SCA_NetPeer SCA_VirtualCmdServer::PeerOf(const SCA_NetSocket& link) {
-    const SCA_NetPeer peer = SCA_NetPeer::Of(link);
+    uint32_t ownerError = 0;
+    const SCA_NetPeer peer = SCA_NetPeer::Of(link, &ownerError);
+    if (ownerError != 0 && ownerError != ENOENT && !m_OwnerUnknownReported) {
+        // Told once: the service still runs, its local clients counted by address only.
+        m_OwnerUnknownReported = true;
+        SCA_GetReportFunction(__FILE__, __LINE__)(
+            SCA_LEVEL_WARNING,
+            "SCA_VirtualCmdServer::ThreadFunc: cannot tell which user owns a connection from "
+            "this computer: %s; such connections are counted by their address only",
+            ErrorText(ownerError).Text);
+    }
     std::lock_guard<std::mutex> lock(m_AgentsLock);
     return m_PeerHook ? m_PeerHook(peer) : peer;
 }

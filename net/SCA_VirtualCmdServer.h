@@ -215,6 +215,7 @@ private:
     uint64_t m_ClosedStrangersReportMs = 0;
     uint32_t m_Refused = 0;
     uint64_t m_RefusedReportMs = 0;
+    bool m_OwnerUnknownReported = false;
     SCA_NetLoginThrottle m_LoginThrottle;
     PeerHook m_PeerHook; // under m_AgentsLock
     mutable std::mutex m_AgentsLock;

@@ -6,14 +6,18 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "NetTestSupport.h"
 #include "net/SCA_NetLoginThrottle.h"
+#include "net/SCA_NetPeer.h"
 #include "net/SCA_NetProtocol.h"
+#include "net/SCA_NetSocket.h"
 #include "net/SCA_NetTransport.h"
+#include "tests/support/LoopbackFlood.h"
 
 namespace {
 
@@ -920,6 +924,61 @@ TEST_F(StrangerLimitsTest, AnAddressAtItsLimitNeverTakesTheRoomOfAnother) {
     EXPECT_TRUE(Echo(&neighbour, 10));
     EXPECT_TRUE(Echo(&busy, 10));
     m_Server->SetPeerAddressHook(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A connection from this computer: the server tells it by the user that owns the client's
+// socket, on whichever loopback address; a half-closed peer is still there, a reset one gone.
+TEST(NetPeerTest, ALoopbackPeerIsItsUsersAndIsGoneOnlyOnceReset) {
+    SCA_NetSocket listener;
+    uint32_t error = 0;
+    ASSERT_EQ(1, listener.Listen(0, &error)) << error;
+    const sockaddr_in to = korvanta_test::AddressOf("127.0.0.1", listener.GetLocalPort());
+    const auto accept = [&](const char* source) {
+        const int client = korvanta_test::OpenFloodConnection(korvanta_test::AddressOf(source, 0),
+                                                              to); // resets when closed
+        SCA_NetSocket* link = nullptr;
+        EXPECT_TRUE(WaitUntil("the connection to arrive",
+                              [&] { return (link = listener.Accept(&error)) != nullptr; }));
+        return std::make_pair(client, std::unique_ptr<SCA_NetSocket>(link));
+    };
+    const std::string user = std::to_string(geteuid());
+    const struct {
+        const char* Source;
+        const char* Key;
+        const char* Name;
+    } rows[] = {
+        {"127.0.0.1", "loopback uid ", "127.0.0.1 uid "},
+        {"127.0.0.9", "loopback uid ", "127.0.0.9 uid "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Source);
+        auto [client, link] = accept(row.Source);
+        ASSERT_GE(client, 0);
+        ASSERT_NE(link, nullptr);
+        uint32_t ownerError = 0;
+        const SCA_NetPeer peer = SCA_NetPeer::Of(*link, &ownerError);
+        EXPECT_EQ(ownerError, 0u);
+        EXPECT_EQ(peer.Owner, geteuid());
+        EXPECT_EQ(peer.Key(), row.Key + user) << "one user, whichever loopback address";
+        EXPECT_EQ(peer.Name(), row.Name + user);
+        shutdown(client, SHUT_WR);
+        ASSERT_TRUE(WaitUntil("the half-close to arrive", [&] {
+            pollfd entry{link->GetDescriptor(), POLLRDHUP, 0};
+            return poll(&entry, 1, 0) == 1 && (entry.revents & POLLRDHUP) != 0;
+        }));
+        EXPECT_EQ(SCA_NetPeer::FindLocalOwner(*link, &ownerError), geteuid());
+        EXPECT_EQ(link->IsPeerGone(), 0) << "a half-closed peer still reads its answer";
+        close(client);
+        EXPECT_TRUE(WaitUntil("the reset to arrive", [&] { return link->IsPeerGone() == 1; }));
+        EXPECT_EQ(SCA_NetPeer::FindLocalOwner(*link, &ownerError), SCA_NetPeer::kNoOwner);
+        EXPECT_EQ(ownerError, static_cast<uint32_t>(ENOENT)) << "its socket is gone, not unknown";
+    }
+    const SCA_NetPeer remote{"192.0.2.7", 1000};
+    EXPECT_EQ(remote.Key(), "192.0.2.7") << "a remote address is one peer, whoever says so";
 }
 
 } // namespace
