@@ -91,11 +91,15 @@ bool SCA_NetLoginThrottle::IsTurnLocked(const std::string& address, uint64_t rou
 }
 
 bool SCA_NetLoginThrottle::AwaitTurn(const std::string& address,
-                                     const std::function<bool()>& dropped, uint64_t* startMs) {
+                                     const std::function<bool()>& dropped, uint64_t* startMs,
+                                     const std::function<void()>& held) {
     SCA_Clock& clock = SCA_GetClock();
     std::unique_lock<std::mutex> hold(m_Lock);
     uint64_t now = clock.MonotonicMs();
     const uint64_t round = EnterLocked(address, now);
+    if (round != 0 && held) {
+        held();
+    }
     ++m_Held;
     bool turn = false;
     // A login its address need not hold is checked whatever its connection is doing: only one

@@ -47,9 +47,10 @@ public:
     bool IsTurn(const std::string& address, uint64_t round, uint64_t nowMs);
     // Enter, then holds the login until IsTurn on the process's clock. False, and the login is
     // to be dropped unchecked, once dropped() holds: it is looked at after every Wake, and at
-    // least every kLookMs. *startMs: when the check may begin.
+    // least every kLookMs. held(), when given, is called once before the login starts to wait
+    // (never for one checked at once). *startMs: when the check may begin.
     bool AwaitTurn(const std::string& address, const std::function<bool()>& dropped,
-                   uint64_t* startMs);
+                   uint64_t* startMs, const std::function<void()>& held = nullptr);
     // Makes every held login look at its dropped() now (a connection stops).
     void Wake();
     // Logins held now.

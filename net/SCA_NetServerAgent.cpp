@@ -130,15 +130,16 @@ int SCA_NetServerAgent::IsLoopbackPeer() const {
 }
 
 int SCA_NetServerAgent::AwaitLoginTurn(uint64_t* startMs) {
-    {
-        std::lock_guard<std::mutex> lock(m_StopLock);
-        m_HoldingLogin = !m_StopRequested;
-    }
     // A login whose client has gone is not checked when its turn comes: its result would
     // still change what the peer's next logins meet, and tell it to nobody. One that only
-    // half-closed still reads its answer.
+    // half-closed still reads its answer. Only a login that waits may give way: one checked
+    // at once never does.
     const bool turn = m_Server->GetLoginThrottle()->AwaitTurn(
-        m_PeerKey, [this] { return IsStopping() || m_Transport->IsPeerGone() != 0; }, startMs);
+        m_PeerKey, [this] { return IsStopping() || m_Transport->IsPeerGone() != 0; }, startMs,
+        [this] {
+            std::lock_guard<std::mutex> lock(m_StopLock);
+            m_HoldingLogin = !m_StopRequested;
+        });
     // From here on the login is checked or dropped: it can no longer give way. One that gave
     // way as its turn came is not checked: its place is counted as free already.
     std::lock_guard<std::mutex> lock(m_StopLock);
