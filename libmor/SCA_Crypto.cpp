@@ -146,3 +146,7 @@ int SCA_FromHex(const char* text, size_t length, std::string* out) {
     *out = std::move(bytes);
     return 1;
 }
+
+void SCA_CryptoThreadEnd() {
+    OPENSSL_thread_stop();
+}

@@ -16,6 +16,10 @@ inline constexpr size_t SCA_GCM_TAG_SIZE = 16;
 int SCA_Sha256(const void* data, size_t size, uint8_t digest[SCA_SHA256_SIZE]);
 // Bytes from the system's cryptographic random source. 1 on success.
 int SCA_RandomBytes(void* out, size_t size);
+// Frees what the library keeps for the calling thread (its random generators), which it
+// otherwise frees only as the thread exits: a thread whose end nobody waits for whole (a pool's)
+// calls it last. The next call on that thread makes them again.
+void SCA_CryptoThreadEnd();
 
 // AES-256-GCM: cipher receives as many bytes as plain has; tag authenticates them.
 int SCA_AesGcmEncrypt(const uint8_t key[SCA_AES_KEY_SIZE], const uint8_t nonce[SCA_GCM_NONCE_SIZE],

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <new>
 
+#include "libmor/SCA_Crypto.h"
 #include "libmor/SCA_Report.h"
 #include "net/SCA_NetProtocol.h"
 #include "net/SCA_NetTransport.h"
@@ -49,8 +50,13 @@ SCA_ClientSession::SCA_ClientSession(QObject* parent) : QObject(parent) {
     m_Network.setExpiryTimeout(-1);
 }
 
-// The pool's destructor waits for the call in flight, which holds its own client.
-SCA_ClientSession::~SCA_ClientSession() = default;
+// The pool's destructor waits for the call in flight, which holds its own client. Its thread
+// frees what the crypto library keeps for it first: the pool's wait returns before the thread
+// has ended, maybe after the process's exit has begun, which then finds that state unfreed.
+SCA_ClientSession::~SCA_ClientSession() {
+    m_Network.start([] { SCA_CryptoThreadEnd(); });
+    m_Network.waitForDone();
+}
 
 int SCA_ClientSession::Await(Wait how, const std::function<int()>& work) {
     // Off the GUI thread, or without an event loop to turn, the call runs where it is asked.
