@@ -24,6 +24,19 @@ struct DiagRequest {
     inet_diag_req_v2 Request;
 };
 
+// Copies the two ends of a connection of one address family into the socket's id: the
+// socket sought has the peer's address and port as its own.
+template <typename Address, typename Bytes>
+void FillEnds(const sockaddr_storage& peer, const sockaddr_storage& own, uint16_t Address::*port,
+              Bytes Address::*bytes, inet_diag_sockid* id) {
+    const auto& from = reinterpret_cast<const Address&>(peer);
+    const auto& to = reinterpret_cast<const Address&>(own);
+    id->idiag_sport = from.*port;
+    id->idiag_dport = to.*port;
+    std::memcpy(id->idiag_src, &(from.*bytes), sizeof(Bytes));
+    std::memcpy(id->idiag_dst, &(to.*bytes), sizeof(Bytes));
+}
+
 // The socket at the other end of link: its own address and port are link's peer's, and its
 // peer is link's own end.
 bool FillSocketId(const SCA_NetSocket& link, inet_diag_req_v2* request) {
@@ -44,21 +57,11 @@ bool FillSocketId(const SCA_NetSocket& link, inet_diag_req_v2* request) {
     request->id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
     request->id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
     if (remote.ss_family == AF_INET) {
-        const auto& peer = reinterpret_cast<const sockaddr_in&>(remote);
-        const auto& own = reinterpret_cast<const sockaddr_in&>(local);
-        request->id.idiag_sport = peer.sin_port;
-        request->id.idiag_dport = own.sin_port;
-        std::memcpy(request->id.idiag_src, &peer.sin_addr, sizeof(peer.sin_addr));
-        std::memcpy(request->id.idiag_dst, &own.sin_addr, sizeof(own.sin_addr));
+        FillEnds(remote, local, &sockaddr_in::sin_port, &sockaddr_in::sin_addr, &request->id);
         return true;
     }
     if (remote.ss_family == AF_INET6) {
-        const auto& peer = reinterpret_cast<const sockaddr_in6&>(remote);
-        const auto& own = reinterpret_cast<const sockaddr_in6&>(local);
-        request->id.idiag_sport = peer.sin6_port;
-        request->id.idiag_dport = own.sin6_port;
-        std::memcpy(request->id.idiag_src, &peer.sin6_addr, sizeof(peer.sin6_addr));
-        std::memcpy(request->id.idiag_dst, &own.sin6_addr, sizeof(own.sin6_addr));
+        FillEnds(remote, local, &sockaddr_in6::sin6_port, &sockaddr_in6::sin6_addr, &request->id);
         return true;
     }
     return false;

@@ -292,7 +292,7 @@ void SCA_VirtualCmdServer::DropDoomedArrivals(std::vector<Arrival>* arrivals) {
         if (peerFull || (maxStrangers != 0 && kept >= maxStrangers)) {
             SCA_Object::Destroy(arrival->Link);
             arrival->Link = nullptr;
-            ++m_ClosedStrangers;
+            ++m_ClosedStrangers.Count;
             continue;
         }
         ++ofPeer;
@@ -431,12 +431,12 @@ bool SCA_VirtualCmdServer::CloseStrangerOf(const std::string& peer, Yield yield)
         }
         if (yield == Yield::HeldLogin) {
             if (agent->GiveWay()) {
-                ++m_ClosedStrangers;
+                ++m_ClosedStrangers.Count;
                 ++m_GaveWayLogins;
                 return true;
             }
         } else if ((yield == Yield::Idle || !agent->HasSpoken()) && agent->StopIfIdle()) {
-            ++m_ClosedStrangers;
+            ++m_ClosedStrangers.Count;
             return true;
         }
     }
@@ -447,28 +447,32 @@ bool SCA_VirtualCmdServer::IsStranger(SCA_NetServerAgent* agent) {
     return !agent->IsAuthenticated() && !agent->IsFinished() && !agent->IsStopping();
 }
 
+bool SCA_VirtualCmdServer::Tally::IsDue(uint64_t nowMs, uint64_t everyMs) {
+    if (Count == 0 || (ToldMs != 0 && nowMs - ToldMs < everyMs)) {
+        return false;
+    }
+    ToldMs = nowMs;
+    return true;
+}
+
 void SCA_VirtualCmdServer::ReportClosedStrangers() {
-    const uint64_t now = SCA_NetLoginThrottle::NowMs();
-    if (m_ClosedStrangers == 0 ||
-        (m_ClosedStrangersReportMs != 0 && now - m_ClosedStrangersReportMs < kClosedReportMs)) {
+    if (!m_ClosedStrangers.IsDue(SCA_NetLoginThrottle::NowMs(), kClosedReportMs)) {
         return;
     }
     SCA_GetReportFunction(__FILE__, __LINE__)(
         SCA_LEVEL_WARNING,
         "SCA_VirtualCmdServer::ThreadFunc: connections that had not logged in, closed to make "
         "room for new ones: %u, of them logins held for their turn and refused unchecked: %u",
-        m_ClosedStrangers, m_GaveWayLogins);
-    m_ClosedStrangers = 0;
+        m_ClosedStrangers.Count, m_GaveWayLogins);
+    m_ClosedStrangers.Count = 0;
     m_GaveWayLogins = 0;
-    m_ClosedStrangersReportMs = now;
 }
 
 void SCA_VirtualCmdServer::ReportRefused(const std::string& peer, Room room) {
     // A flood is refused connection after connection: its first refusal is told at once, the
     // rest counted into one line a while later.
-    ++m_Refused;
-    const uint64_t now = SCA_NetLoginThrottle::NowMs();
-    if (m_RefusedReportMs != 0 && now - m_RefusedReportMs < kClosedReportMs) {
+    ++m_Refused.Count;
+    if (!m_Refused.IsDue(SCA_NetLoginThrottle::NowMs(), kClosedReportMs)) {
         return;
     }
     char because[256];
@@ -492,9 +496,8 @@ void SCA_VirtualCmdServer::ReportRefused(const std::string& peer, Room room) {
         SCA_LEVEL_WARNING,
         "SCA_VirtualCmdServer::ThreadFunc: connection from %s refused: %s (connections refused "
         "since the last such line: %u)",
-        peer.c_str(), because, m_Refused);
-    m_Refused = 0;
-    m_RefusedReportMs = now;
+        peer.c_str(), because, m_Refused.Count);
+    m_Refused.Count = 0;
 }
 
 SCA_NetServerAgent* SCA_VirtualCmdServer::TakeAgent(bool finishedOnly) {

@@ -208,13 +208,18 @@ private:
     std::atomic<uint32_t> m_FrameTimeoutMs{SCA_NET_FRAME_TIMEOUT_MS};
     std::atomic<uint32_t> m_MaxStrangers{0};
     std::atomic<uint32_t> m_MaxStrangersPerPeer{0};
-    // Strangers closed to make room (and of them, held logins refused) since the last report
-    // of them, and when that was; the same for connections refused (the listener's own).
-    uint32_t m_ClosedStrangers = 0;
+    // What a flood does again and again, counted and told at most once a while: the first
+    // time at once, then with how often it came since (the listener's own).
+    struct Tally {
+        uint32_t Count = 0;
+        uint64_t ToldMs = 0;
+        // Whether a line is due now; if so, the count starts again from now on.
+        bool IsDue(uint64_t nowMs, uint64_t everyMs);
+    };
+    // Strangers closed to make room (and of them, held logins refused), connections refused.
+    Tally m_ClosedStrangers;
     uint32_t m_GaveWayLogins = 0;
-    uint64_t m_ClosedStrangersReportMs = 0;
-    uint32_t m_Refused = 0;
-    uint64_t m_RefusedReportMs = 0;
+    Tally m_Refused;
     bool m_OwnerUnknownReported = false;
     SCA_NetLoginThrottle m_LoginThrottle;
     PeerHook m_PeerHook; // under m_AgentsLock

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "korvac/main/SCA_MainConnection.h"
 
-#include <QDateTime>
 #include <QDialog>
 #include <QTimer>
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_String.h"
 #include "libmor/SCA_System.h"
+#include "libmor/SCA_Time.h"
 #include "libtez/SCA_KorvantaInterface.h"
 #include "libvop/SCA_ConnectDlg.h"
 #include "libvop/SCA_ModalHook.h"
@@ -27,8 +27,7 @@ constexpr int kDefaultConnectDelayMs = 100;
 constexpr uint32_t kDefaultConnectTimeoutMs = 100;
 constexpr uint32_t kDialogConnectTimeoutMs = 1000;
 constexpr uint32_t kReconnectTicks = 6;
-// The clock's wall time counts 100-ns units.
-constexpr uint64_t kAbsTicksPerMs = 10000;
+constexpr uint64_t kAbsTimePerMs = SCA_ABS_TIME_SECOND / 1000;
 
 // The saved connection's texts, copied: connecting may rewrite the configuration they come from.
 struct SavedLogin {
@@ -194,10 +193,12 @@ void SCA_MainConnection::ConnectionLost(const QString& text, uint32_t refusals) 
     const uint32_t pauseMs = RefusedPauseMs(refusals);
     SCA_Clock& clock = SCA_GetClock();
     m_RetryAt = clock.DeadlineIn(pauseMs);
-    const QDateTime next = QDateTime::fromMSecsSinceEpoch(
-        static_cast<qint64>(clock.AbsTime() / kAbsTicksPerMs) + pauseMs);
-    m_DisconnectedText = QStringLiteral("Next try at %1 - %2")
-                             .arg(next.toString(QStringLiteral("HH:mm:ss")), refused);
+    tagSCA_TIME next{};
+    char nextText[16] = "";
+    SCA_ConvertAbsTime(clock.AbsTime() + uint64_t{pauseMs} * kAbsTimePerMs, nullptr, &next);
+    SCA_FormatTimeString(&next, nextText, sizeof(nextText));
+    m_DisconnectedText =
+        QStringLiteral("Next try at %1 - %2").arg(QString::fromLatin1(nextText), refused);
 }
 
 uint32_t SCA_MainConnection::RefusedPauseMs(uint32_t refusals) {
