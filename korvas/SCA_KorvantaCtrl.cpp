@@ -371,9 +371,9 @@ int SCA_KorvantaCtrl::DoStartServer() {
         cap = static_cast<uint32_t>(std::atoi(capField->GetValue()));
     }
     m_Server->SetConnectionLimits(cap, SCA_KORVAS_STRANGER_MAX_PAYLOAD,
-                                  SCA_KORVAS_STRANGER_IDLE_MS);
+                                  SCA_KORVAS_STRANGER_LOGIN_MS);
     m_Server->SetStrangerLimits(std::max(1u, cap / SCA_KORVAS_STRANGER_SHARE),
-                                SCA_KORVAS_STRANGERS_PER_PEER);
+                                SCA_KORVAS_STRANGERS_PER_PEER, SCA_KORVAS_STRANGER_REQUESTS);
     m_Factory->SetServer(m_Server);
     m_ServerPort.store(m_Server->GetServerPort());
     report(SCA_LEVEL_INFO, "%s v%s Started on - %s:%u", m_Config.GetProductName(),

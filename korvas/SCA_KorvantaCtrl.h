@@ -54,7 +54,10 @@ inline constexpr uint32_t SCA_KORVAS_PERF_INIT_FAILED = 110;
 inline constexpr uint32_t SCA_KORVAS_MAX_CONNECTIONS = 256;
 inline constexpr const char* SCA_OPTION_MAX_CONNECTIONS = "Max Client Connections";
 inline constexpr uint32_t SCA_KORVAS_STRANGER_MAX_PAYLOAD = 1u << 20;
-inline constexpr uint32_t SCA_KORVAS_STRANGER_IDLE_MS = 60000;
+// A connection has this long from its arrival to log in, and this many requests before its
+// login: a client logs in at once, after at most a look at the service's information.
+inline constexpr uint32_t SCA_KORVAS_STRANGER_LOGIN_MS = 60000;
+inline constexpr uint32_t SCA_KORVAS_STRANGER_REQUESTS = 8;
 // Connections that have not logged in hold at most a quarter of the cap, and a few from one
 // peer (an address, or a loopback address and its user): enough for the windows and viewers of
 // one client logging in at once.

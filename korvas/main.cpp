@@ -7,6 +7,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <new>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "korvas/SCA_ConsoleInput.h"
@@ -48,6 +49,18 @@ constexpr const char* kEpilogue =
     "cannot be read or saved), 2 bad command line, 101-104 the service could not start.\n";
 
 // Anywhere on the line: the command line was checked, so the word is the option itself.
+// Every connection takes a descriptor, and the listener takes a batch of them off the kernel's
+// queue before it closes those it refuses: with the soft limit most systems start programs with
+// (1024), a flood of connections would leave none to accept a client with. The hard limit is
+// what the administrator allows.
+void RaiseOpenFileLimit() {
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
 bool HasConsoleSwitch(int argc, char** argv) {
     for (int index = 1; index < argc; ++index) {
         if (std::strcmp(argv[index], kConsoleSwitch) == 0) {
@@ -122,6 +135,7 @@ int RunConsole(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     mallopt(M_ARENA_MAX, kMallocArenas);
+    RaiseOpenFileLimit();
     const SCA_ProgramOptions options("korvas", kSummary, kOptions, kEpilogue);
     const SCA_ProgramAction action = options.Check(argc, argv, stdout, stderr);
     if (action != SCA_ProgramAction::Run) {

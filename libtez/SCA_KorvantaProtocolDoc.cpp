@@ -42,6 +42,7 @@
 #include "model/SCA_TezReportInfo.h"
 #include "model/SCA_TezTaskStatus.h"
 #include "net/SCA_NetLoginThrottle.h"
+#include "net/SCA_NetStrangerPolicy.h"
 
 namespace {
 
@@ -574,39 +575,59 @@ std::string SCA_KorvantaProtocolDoc::Session(const SessionLimits& limits) {
            limits.ConnectionsOption +
            "\" changes that). A connection that has not logged in is a stranger. Strangers are "
            "counted by peer: an address, or on loopback the user that owns the client's socket "
-           "(see the login above). They hold at most a " +
+           "(see the login above); a connection whose client left before the service took it "
+           "takes no place. They hold at most a " +
            Number(limits.StrangerShare) + "th of the connections and " +
-           Number(limits.StrangersPerPeer) + " of one peer, a stranger's frame carries at most " +
-           Number(limits.StrangerMaxPayload) + " bytes, and a stranger that sends nothing for " +
-           Number(limits.StrangerIdleMs / kMsPerSecond) +
-           " s is closed. A new stranger whose own peer holds " + Number(limits.StrangersPerPeer) +
-           " takes the place of one of that peer's that has not answered the greeting, else of "
-           "its stranger idle longest; when all of them have requests under way (a login held "
-           "for its turn too) it is refused. A new stranger past the share of all strangers, or "
-           "past the cap, takes the place of a stranger of the peer that holds the most, when "
-           "that one holds at least two more than its own: one that has not answered the "
-           "greeting gives way first, then one that waits idle, then a login held for its turn, "
-           "which is refused unchecked. So however many strangers other peers hold, held logins "
-           "or not, a connection of a peer that holds fewer gets a place, and its login is "
-           "checked as its own peer's wait allows: a guesser on this computer that runs as "
-           "another user than the administrator's client never keeps it out, whatever loopback "
-           "addresses it uses. A new connection is refused only when logged-in clients fill the "
-           "cap, when every stranger of its own peer has a request under way, or when every "
-           "peer holds at most one stranger more than its own or has only requests being "
-           "answered; the service's log names which. What is not promised: clients that the "
-           "service cannot tell apart (one remote address shared by many computers, or one local "
-           "user) are one peer, so a crowd of clients that log in at once as one peer, or a "
-           "flood or a guesser of that same peer, may take a client's place or hold its login "
-           "up to the longest wait (on a built service, a guesser running as the administrator's "
-           "own user on " +
+           Number(limits.StrangersPerPeer) + " of one peer. A stranger's frame carries at most " +
+           Number(limits.StrangerMaxPayload) + " bytes; it has " +
+           Number(limits.StrangerLoginMs / kMsPerSecond) + " s from its arrival to log in, and " +
+           Number(limits.StrangerRequests) +
+           " requests (the login included) before it logs in; then it is closed. A client "
+           "answers the greeting and logs in at once, and a stranger keeps its place while it "
+           "does the same. A peer is in good standing while it has no failed logins and none "
+           "of its strangers was closed for how it behaved (no answer to the greeting, no login "
+           "in time, too many requests, a broken frame, or made to give way for waiting on its "
+           "own client) in the last " +
+           Number(SCA_NetStrangerPolicy::kPenaltyStepMs / kMsPerSecond) +
+           " s, a while that grows with each such closing up to " +
+           Number(SCA_NetStrangerPolicy::kLongestPenaltyMs / kMsPerSecond) +
+           " s. When the strangers fill their share, or the connections the cap, a new "
+           "connection of a peer in good standing takes the place of a stranger, of whichever "
+           "peer, that waits on its own client (has not answered the greeting, sent no request "
+           "or not read its reply for " +
+           Number(SCA_NetStrangerPolicy::kPaceMs / kMsPerSecond) +
+           " s) or whose peer is not in good standing: one that has not answered the greeting "
+           "first, then one idle, then one whose reply waits, then a login held for its turn, "
+           "which is refused unchecked; the peer that holds the most gives first. Otherwise, "
+           "and for a peer not in good standing, a stranger of the peer that holds the most "
+           "gives way when that one holds at least two more than the new connection's own: one "
+           "that has not answered the greeting, then one idle, then a login held for its turn. "
+           "A new stranger whose own peer holds " +
+           Number(limits.StrangersPerPeer) +
+           " takes the place of one of its own that has not answered the greeting, else of one "
+           "idle or not reading its reply, never of its own held login. A request being carried "
+           "out never gives way: a client that answered the greeting and sent its login is "
+           "answered. So slow readers, silent connections and guessers, from however many "
+           "addresses or local users, keep out no client of a peer in good standing. A new "
+           "connection is refused when logged-in clients fill the cap, when every stranger of "
+           "its own peer is under way, or when no stranger may give way to it; the service's "
+           "log names which, once at once and then once a minute, as it counts the strangers "
+           "closed and the connections it could not accept, and at its stop what it counted "
+           "since. What is not promised: clients that the service cannot tell apart (one remote "
+           "address shared by many computers, or one local user) are one peer and share its "
+           "standing, so a crowd of clients that log in at once as one peer, or a flood or a "
+           "guesser of that same peer, may take a client's place or hold its login up to the "
+           "longest wait (on a built service, a guesser running as the administrator's own user "
+           "on " +
            Number(limits.StrangersPerPeer - 1) +
            " connections held each of its logins up to 28 s, 4 of 4 in 90 s; on " +
            Number(limits.StrangersPerPeer) +
            ", every place of that user held a login and its connections were refused, 0 of 45 "
-           "in 90 s); and as many remote addresses, each holding one stranger, as there are "
-           "places for strangers can keep a new address out while their logins are held. "
-           "With " +
-           Number(limits.StrangersPerPeer) + " strangers a peer gets at most " +
+           "in 90 s); and new connections from more addresses than there are places for "
+           "strangers, each address new to the service and each connection younger than " +
+           Number(SCA_NetStrangerPolicy::kPaceMs / kMsPerSecond) +
+           " s, can take every place. With " + Number(limits.StrangersPerPeer) +
+           " strangers a peer gets at most " +
            Number(SCA_NetLoginThrottle::MostChecksPerMinute(limits.StrangersPerPeer)) +
            " failed logins checked in any minute.\n"
            "- Operations that change the service or reveal a secret need the login; the status "

@@ -39,7 +39,8 @@ public:
         uint32_t StrangerShare;
         uint32_t StrangersPerPeer;
         uint32_t StrangerMaxPayload;
-        uint32_t StrangerIdleMs;
+        uint32_t StrangerLoginMs;
+        uint32_t StrangerRequests;
     };
     static std::string Session(const SessionLimits& limits);
     static std::string Replies();

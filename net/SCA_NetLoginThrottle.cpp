@@ -53,6 +53,13 @@ uint32_t SCA_NetLoginThrottle::GetWaitMs(const std::string& address, uint64_t no
     return due > nowMs ? static_cast<uint32_t>(due - nowMs) : 0;
 }
 
+bool SCA_NetLoginThrottle::HasFailed(const std::string& address, uint64_t nowMs) const {
+    std::lock_guard<std::mutex> hold(m_Lock);
+    const auto found = m_Addresses.find(address);
+    return found != m_Addresses.end() && found->second.Count != 0 &&
+           (nowMs < found->second.LastMs || nowMs - found->second.LastMs < kForgetMs);
+}
+
 uint64_t SCA_NetLoginThrottle::Enter(const std::string& address, uint64_t nowMs) {
     std::lock_guard<std::mutex> hold(m_Lock);
     return EnterLocked(address, nowMs);

@@ -38,6 +38,8 @@ public:
 
     // How long address must still wait before its next login is checked; 0: now.
     uint32_t GetWaitMs(const std::string& address, uint64_t nowMs) const;
+    // Whether address has failed logins not yet forgotten at nowMs.
+    bool HasFailed(const std::string& address, uint64_t nowMs) const;
 
     // A login from address that came at nowMs: 0 when it may be checked at once, else the
     // round of checks it is held for.

@@ -84,7 +84,14 @@ uint32_t ReadOwner(int diag, uint32_t* error) {
          header = NLMSG_NEXT(header, length)) {
         if (header->nlmsg_type == SOCK_DIAG_BY_FAMILY &&
             header->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
-            return static_cast<const inet_diag_msg*>(NLMSG_DATA(header))->idiag_uid;
+            const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+            if (found->idiag_inode == 0) {
+                // No process holds it any more: the client closed it, and the kernel, which
+                // keeps it a while to finish the connection, names root as its owner.
+                *error = ENOENT;
+                return SCA_NetPeer::kNoOwner;
+            }
+            return found->idiag_uid;
         }
         if (header->nlmsg_type == NLMSG_ERROR &&
             header->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr))) {

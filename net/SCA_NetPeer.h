@@ -33,7 +33,7 @@ struct SCA_NetPeer {
     static SCA_NetPeer Of(const SCA_NetSocket& link, uint32_t* ownerError);
     // The user id that owns the socket at the other end of link, a connection between two
     // sockets of this computer, as the kernel's socket diagnostics tell it; kNoOwner with
-    // *error ENOENT when that socket is gone (its client left), or another errno value when
-    // the system could not be asked.
+    // *error ENOENT when that socket is gone or no process holds it (its client left), or
+    // another errno value when the system could not be asked.
     static uint32_t FindLocalOwner(const SCA_NetSocket& link, uint32_t* error);
 };

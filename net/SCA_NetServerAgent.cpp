@@ -36,7 +36,8 @@ void ReportBrokenPeer(uint32_t id, const char* what, uint32_t code) {
 
 SCA_NetServerAgent::SCA_NetServerAgent(SCA_VirtualCmdServer* server, uint32_t id,
                                        SCA_NetSocket* link)
-    : m_Id(id), m_StartSignal(1, 0), m_Server(server) {
+    : m_Id(id), m_StartSignal(1, 0), m_Server(server), m_AcceptedMs(SCA_NetLoginThrottle::NowMs()),
+      m_SinceMs(m_AcceptedMs) {
     const bool baseBuilt = IsConstructed() != 0;
     SetConstructed(0);
     m_Transport = new (std::nothrow) SCA_NetTransport(link);
@@ -90,11 +91,39 @@ int SCA_NetServerAgent::HasSpoken() const {
     return m_Transport != nullptr && m_Transport->HasPeerSent();
 }
 
-int SCA_NetServerAgent::StopIfIdle() {
+SCA_NetStrangerPolicy::Stranger SCA_NetServerAgent::Describe() {
+    using Doing = SCA_NetStrangerPolicy::Doing;
+    std::lock_guard<std::mutex> lock(m_StopLock);
+    SCA_NetStrangerPolicy::Stranger stranger{m_Id, m_PeerKey, Doing::Waiting, m_SinceMs};
+    if (m_HoldingLogin) {
+        stranger.What = Doing::HeldLogin;
+    } else if (m_Replying) {
+        stranger.What = Doing::Replying;
+    } else if (m_Answering) {
+        stranger.What = Doing::Handling;
+    } else if (!HasSpoken()) {
+        stranger.What = Doing::Greeting;
+        stranger.SinceMs = m_AcceptedMs;
+    }
+    return stranger;
+}
+
+int SCA_NetServerAgent::MakeWay(const SCA_NetStrangerPolicy::Choice& choice) {
+    using Doing = SCA_NetStrangerPolicy::Doing;
+    if (choice.What == Doing::HeldLogin) {
+        return GiveWay();
+    }
     {
         std::lock_guard<std::mutex> lock(m_StopLock);
-        if (m_Answering || m_StopRequested ||
-            (m_Transport != nullptr && m_Transport->HasUnreadFrame())) {
+        if (m_StopRequested || m_HoldingLogin) {
+            return 0;
+        }
+        if (choice.What == Doing::Replying) {
+            if (!m_Replying) {
+                return 0;
+            }
+        } else if (m_Answering || (!choice.EvenUnread && m_Transport != nullptr &&
+                                   m_Transport->HasUnreadFrame())) {
             return 0;
         }
         m_StopRequested = true;
@@ -139,6 +168,7 @@ int SCA_NetServerAgent::AwaitLoginTurn(uint64_t* startMs) {
         [this] {
             std::lock_guard<std::mutex> lock(m_StopLock);
             m_HoldingLogin = !m_StopRequested;
+            m_SinceMs = SCA_NetLoginThrottle::NowMs();
         });
     // From here on the login is checked or dropped: it can no longer give way. One that gave
     // way as its turn came is not checked: its place is counted as free already.
@@ -150,15 +180,38 @@ int SCA_NetServerAgent::AwaitLoginTurn(uint64_t* startMs) {
 bool SCA_NetServerAgent::BeginAnswer() {
     std::lock_guard<std::mutex> lock(m_StopLock);
     m_Answering = !m_StopRequested;
+    m_SinceMs = SCA_NetLoginThrottle::NowMs();
     return m_Answering;
+}
+
+void SCA_NetServerAgent::BeginReply() {
+    std::lock_guard<std::mutex> lock(m_StopLock);
+    m_Replying = true;
+    m_SinceMs = SCA_NetLoginThrottle::NowMs();
 }
 
 void SCA_NetServerAgent::EndAnswer() {
     std::lock_guard<std::mutex> lock(m_StopLock);
     m_Answering = false;
+    m_Replying = false;
+    m_SinceMs = SCA_NetLoginThrottle::NowMs();
     if (m_StopRequested) {
         m_Transport->Shutdown();
     }
+}
+
+void SCA_NetServerAgent::Misbehaved(bool tooManyRequests, uint32_t error) {
+    // A time-out here is the stranger's own: the greeting unanswered, or its time to log in
+    // spent. One that closes or is closed by the server did nothing wrong.
+    if (!IsAuthenticated() && !IsStopping() &&
+        (tooManyRequests || error == SCA_NET_ERROR_TIMEOUT || SCA_NetIsProtocolFault(error))) {
+        m_Server->StrangerMisbehaved(this);
+    }
+}
+
+bool SCA_NetServerAgent::MayAskMore() {
+    const uint32_t most = m_Server->GetStrangerMaxRequests();
+    return IsAuthenticated() || most == 0 || ++m_StrangerRequests <= most;
 }
 
 SCA_NetServerAgent* SCA_NetServerAgent::Current() {
@@ -191,10 +244,17 @@ void SCA_NetServerAgent::Serve() {
                             m_Server->LoginModeForGreeting(this), m_Server->GetServerStartTime(),
                             SCA_NET_GREETING_TIMEOUT_MS, &error)) {
         ReportBrokenPeer(m_Id, "no valid answer to the greeting", error);
+        Misbehaved(false, error);
         return;
     }
     m_Server->NotifyConnect(this);
+    bool tooManyRequests = false;
     while (m_Transport->WaitForMessage(PrepareWait(), &m_Request, &error) && BeginAnswer()) {
+        if (!MayAskMore()) {
+            tooManyRequests = true;
+            EndAnswer();
+            break;
+        }
         const bool answered = Answer(&error);
         EndAnswer();
         if (!answered) {
@@ -205,6 +265,7 @@ void SCA_NetServerAgent::Serve() {
         m_Reply.GetData()->Clear();
     }
     ReportBrokenPeer(m_Id, "a request that cannot be read", error);
+    Misbehaved(tooManyRequests, error);
     m_Server->NotifyDisconnect(this);
 }
 
@@ -215,9 +276,15 @@ uint32_t SCA_NetServerAgent::PrepareWait() {
         return SCA_INFINITE;
     }
     const uint32_t maxPayload = m_Server->GetStrangerMaxPayload();
-    const uint32_t idleMs = m_Server->GetStrangerIdleMs();
     m_Transport->SetMaxPayload(maxPayload != 0 ? maxPayload : SCA_NET_MAX_PAYLOAD);
-    return idleMs != 0 ? idleMs : SCA_INFINITE;
+    const uint64_t loginMs = m_Server->GetStrangerLoginMs();
+    if (loginMs == 0) {
+        return SCA_INFINITE;
+    }
+    // The time to log in runs from the connection on, however the stranger spends it; one
+    // that ran out still gets a moment, for the request that may already wait.
+    const uint64_t spent = SCA_NetLoginThrottle::NowMs() - m_AcceptedMs;
+    return spent < loginMs ? static_cast<uint32_t>(loginMs - spent) : 1;
 }
 
 bool SCA_NetServerAgent::Answer(uint32_t* error) {
@@ -228,6 +295,7 @@ bool SCA_NetServerAgent::Answer(uint32_t* error) {
     if (std::strcmp(m_Reply.GetCommandName(), "OK") != 0) {
         m_Reply.SetCommandName("ERR");
     }
+    BeginReply();
     if (m_Transport->SendMessageA(0, &m_Reply, error)) {
         return true;
     }

@@ -9,6 +9,7 @@
 #include "libmor/SCA_ThreadObj.h"
 #include "net/SCA_NetMessage.h"
 #include "net/SCA_NetPeer.h"
+#include "net/SCA_NetStrangerPolicy.h"
 
 class SCA_NetSocket;
 class SCA_NetTransport;
@@ -95,18 +96,29 @@ private:
     // 1 once the client sent a byte (its answer to the greeting, read or not): a client that
     // speaks, not a connection merely held open.
     int HasSpoken() const;
-    // Stops the connection when it is not answering a request (whose reply would then go out
-    // to a client that is closed on right after) and no whole request waits to be read (a
-    // login that has arrived is answered, however late its thread runs); 0 when it is, or is
-    // stopping already.
-    int StopIfIdle();
+    // What the connection does now, as the stranger policy weighs it.
+    SCA_NetStrangerPolicy::Stranger Describe();
+    // Ends the connection to make room, when it still does what it was chosen for: a login
+    // held is refused unchecked (GiveWay); a reply going out is cut; a connection between
+    // requests is closed unless a whole request waits to be read (a login that has arrived is
+    // answered, however late its thread runs) and the choice does not go even so. Never while
+    // a request is carried out. 0 when it does something else by now, or stops already.
+    int MakeWay(const SCA_NetStrangerPolicy::Choice& choice);
 
     bool WaitForStart();
     void Serve();
     bool Answer(uint32_t* error);
-    // Marks the start and end of answering a request; false when the connection is to stop.
+    // Marks the start and end of answering a request, and when its reply begins to go out;
+    // false when the connection is to stop.
     bool BeginAnswer();
+    void BeginReply();
     void EndAnswer();
+    // The connection ended with error: when a stranger broke the rules its server sets for
+    // strangers (no answer to the greeting, no login in time, too many requests, a broken
+    // frame), its peer loses its standing.
+    void Misbehaved(bool tooManyRequests, uint32_t error);
+    // Whether a stranger may make one more request before it logs in.
+    bool MayAskMore();
     // The limits of the next request by the login state; answers how long to wait for it. A
     // wait that times out ends the connection, as does a frame begun that is not complete
     // within the server's frame time-out, logged in or not.
@@ -126,6 +138,12 @@ private:
     bool m_StopRequested = false;
     bool m_Answering = false;
     bool m_HoldingLogin = false;
+    bool m_Replying = false;
+    // When the connection came, and when it began doing what it does now.
+    uint64_t m_AcceptedMs;
+    uint64_t m_SinceMs;
+    // Requests made before logging in.
+    uint32_t m_StrangerRequests = 0;
     std::atomic<int> m_GaveWay{0};
     SCA_NetMessage m_Request;
     SCA_NetMessage m_Reply;

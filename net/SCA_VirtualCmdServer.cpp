@@ -166,18 +166,25 @@ void SCA_VirtualCmdServer::StopAll() {
     while (SCA_NetServerAgent* agent = TakeAgent(false)) {
         DestroyAgent(agent);
     }
+    // What was counted since the last lines is told now: a service stopped within the minute
+    // would otherwise never tell it.
+    ReportClosedStrangers(true);
+    ReportRefused(m_LastRefusedPeer, m_LastRefusal, true);
+    ReportFailedAccepts(m_LastAcceptError, true);
 }
 
 void SCA_VirtualCmdServer::SetConnectionLimits(uint32_t maxConnections, uint32_t strangerMaxPayload,
-                                               uint32_t strangerIdleMs) {
+                                               uint32_t strangerLoginMs) {
     m_MaxConnections.store(maxConnections);
     m_StrangerMaxPayload.store(strangerMaxPayload);
-    m_StrangerIdleMs.store(strangerIdleMs);
+    m_StrangerLoginMs.store(strangerLoginMs);
 }
 
-void SCA_VirtualCmdServer::SetStrangerLimits(uint32_t maxStrangers, uint32_t maxPerPeer) {
+void SCA_VirtualCmdServer::SetStrangerLimits(uint32_t maxStrangers, uint32_t maxPerPeer,
+                                             uint32_t maxRequests) {
     m_MaxStrangers.store(maxStrangers);
     m_MaxStrangersPerPeer.store(maxPerPeer);
+    m_StrangerMaxRequests.store(maxRequests);
 }
 
 void SCA_VirtualCmdServer::SetPeerHook(PeerHook hook) {
@@ -260,14 +267,24 @@ bool SCA_VirtualCmdServer::AcceptConnections() {
         SCA_NetSocket* link = m_Listener->Accept(&code);
         if (link == nullptr) {
             if (!IsTransientAcceptError(code)) {
-                SCA_GetReportFunction(__FILE__, __LINE__)(
-                    SCA_LEVEL_ERROR, "SCA_VirtualCmdServer::ThreadFunc: cannot accept: %s",
-                    ErrorText(code).Text);
+                ++m_FailedAccepts.Count;
+                m_LastAcceptError = code;
+                ReportFailedAccepts(code);
                 resourcesLeft = false;
             }
             break;
         }
-        arrivals.push_back({link, PeerOf(*link)});
+        bool gone = false;
+        SCA_NetPeer peer = PeerOf(*link, &gone);
+        arrivals.push_back({link, std::move(peer), gone});
+    }
+    for (Arrival& arrival : arrivals) {
+        if (arrival.Gone) {
+            SCA_Object::Destroy(arrival.Link);
+            arrival.Link = nullptr;
+            ++m_GoneBeforeServed;
+            ++m_ClosedStrangers.Count;
+        }
     }
     DropDoomedArrivals(&arrivals);
     for (Arrival& arrival : arrivals) {
@@ -287,12 +304,16 @@ void SCA_VirtualCmdServer::DropDoomedArrivals(std::vector<Arrival>* arrivals) {
     std::map<std::string, uint32_t> newer;
     uint32_t kept = 0;
     for (auto arrival = arrivals->rbegin(); arrival != arrivals->rend(); ++arrival) {
+        if (arrival->Link == nullptr) {
+            continue;
+        }
         uint32_t& ofPeer = newer[arrival->Peer.Key()];
         const bool peerFull = maxPerPeer != 0 && ofPeer >= maxPerPeer;
         if (peerFull || (maxStrangers != 0 && kept >= maxStrangers)) {
             SCA_Object::Destroy(arrival->Link);
             arrival->Link = nullptr;
             ++m_ClosedStrangers.Count;
+            ++m_ClosedToMakeRoom;
             continue;
         }
         ++ofPeer;
@@ -304,10 +325,13 @@ bool SCA_VirtualCmdServer::ServeConnection(SCA_NetSocket* link, const SCA_NetPee
     auto report = SCA_GetReportFunction(__FILE__, __LINE__);
     const std::string key = peer.Key();
     const Room room = MakeRoom(key);
-    if (room != Room::Made) {
+    if (room != Room::Served) {
         // Refused before any thread or buffer is spent on it, so that a flood of connections
         // costs the server nothing beyond the accept.
         SCA_Object::Destroy(link);
+        ++m_Refused.Count;
+        m_LastRefusedPeer = key;
+        m_LastRefusal = room;
         ReportRefused(key, room);
         return true;
     }
@@ -337,9 +361,10 @@ bool SCA_VirtualCmdServer::ServeConnection(SCA_NetSocket* link, const SCA_NetPee
     return false;
 }
 
-SCA_NetPeer SCA_VirtualCmdServer::PeerOf(const SCA_NetSocket& link) {
+SCA_NetPeer SCA_VirtualCmdServer::PeerOf(const SCA_NetSocket& link, bool* gone) {
     uint32_t ownerError = 0;
     const SCA_NetPeer peer = SCA_NetPeer::Of(link, &ownerError);
+    *gone = ownerError == ENOENT;
     if (ownerError != 0 && ownerError != ENOENT && !m_OwnerUnknownReported) {
         // Told once: the service still runs, its local clients counted by address only.
         m_OwnerUnknownReported = true;
@@ -354,91 +379,45 @@ SCA_NetPeer SCA_VirtualCmdServer::PeerOf(const SCA_NetSocket& link) {
 }
 
 SCA_VirtualCmdServer::Room SCA_VirtualCmdServer::MakeRoom(const std::string& peer) {
-    // The strangers of each peer: how many, and the oldest's place in the list (which runs
-    // from the oldest connection).
-    struct Strangers {
-        uint32_t Count = 0;
-        uint32_t Oldest = 0;
-    };
-    const uint32_t cap = m_MaxConnections.load();
-    const uint32_t maxStrangers = m_MaxStrangers.load();
-    const uint32_t maxPerPeer = m_MaxStrangersPerPeer.load();
+    const SCA_NetStrangerPolicy::Limits limits{m_MaxConnections.load(), m_MaxStrangers.load(),
+                                               m_MaxStrangersPerPeer.load()};
+    const uint64_t nowMs = SCA_NetLoginThrottle::NowMs();
     std::lock_guard<std::mutex> lock(m_AgentsLock);
     uint32_t loggedIn = 0;
-    uint32_t strangers = 0;
-    uint32_t place = 0;
-    std::map<std::string, Strangers> byPeer;
-    for (auto* node = m_Agents.GetHead(); node != nullptr; node = node->GetNext(), ++place) {
+    std::vector<SCA_NetStrangerPolicy::Stranger> strangers;
+    for (auto* node = m_Agents.GetHead(); node != nullptr; node = node->GetNext()) {
         SCA_NetServerAgent* agent = node->GetItem();
         if (IsStranger(agent)) {
-            Strangers& of = byPeer[agent->GetPeerKey()];
-            of.Oldest = of.Count++ == 0 ? place : of.Oldest;
-            ++strangers;
+            strangers.push_back(agent->Describe());
         } else if (!agent->IsFinished() && !agent->IsStopping()) {
             ++loggedIn;
         }
     }
-    if (cap != 0 && loggedIn >= cap) {
-        return Room::CapFull;
+    const auto decision = m_StrangerPolicy.Admit(peer, strangers, loggedIn, limits, nowMs);
+    if (decision.IfNoneGivesWay == Room::Served || GiveWayIn(decision.Order)) {
+        return Room::Served;
     }
-    const uint32_t own = byPeer[peer].Count;
-    const bool peerFull = maxPerPeer != 0 && own >= maxPerPeer;
-    const bool full = (cap != 0 && loggedIn + strangers >= cap) ||
-                      (maxStrangers != 0 && strangers >= maxStrangers);
-    if (!peerFull && !full) {
-        return Room::Made;
-    }
-    // A peer's newcomer takes the place of its own stranger that waited longest, but never of
-    // its own login held for its turn: so many connections of a guesser cannot end the login
-    // that its administrator, told from it by nothing, waits with.
-    if (peerFull) {
-        return CloseStrangerOf(peer, Yield::Silent) || CloseStrangerOf(peer, Yield::Idle)
-                   ? Room::Made
-                   : Room::PeerFull;
-    }
-    // The strangers in all are at their limit: a peer that holds at least two more than this
-    // one gives way, the one that holds the most first (among equals, the one whose oldest
-    // waited longest), so that every peer keeps a fair share however many strangers the others
-    // hold. Two more, not one: two peers one apart would otherwise take each other's places
-    // in turn for ever. Loopback peers are held to it as any other: a flood from one would
-    // otherwise take the places of this computer's other clients.
-    std::vector<std::pair<std::string, Strangers>> order;
-    for (const auto& entry : byPeer) {
-        if (entry.second.Count > own + 1 || entry.first == peer) {
-            order.push_back(entry);
-        }
-    }
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-        return a.second.Count != b.second.Count ? a.second.Count > b.second.Count
-                                                : a.second.Oldest < b.second.Oldest;
-    });
-    for (const auto& [other, count] : order) {
-        if (CloseStrangerOf(other, Yield::Silent) || CloseStrangerOf(other, Yield::Idle) ||
-            (other != peer && CloseStrangerOf(other, Yield::HeldLogin))) {
-            return Room::Made;
-        }
-    }
-    return Room::RequestsFull;
+    return decision.IfNoneGivesWay;
 }
 
-bool SCA_VirtualCmdServer::CloseStrangerOf(const std::string& peer, Yield yield) {
-    // One whose request has arrived is left alone (StopIfIdle): it is answered, and may log
-    // in; but for a login held for its turn, which is refused unchecked (GiveWay).
-    for (auto* node = m_Agents.GetHead(); node != nullptr; node = node->GetNext()) {
-        SCA_NetServerAgent* agent = node->GetItem();
-        if (!IsStranger(agent) || peer != agent->GetPeerKey()) {
+bool SCA_VirtualCmdServer::GiveWayIn(const std::vector<SCA_NetStrangerPolicy::Choice>& order) {
+    // Under m_AgentsLock. What each was seen doing may have changed since: one that moved on
+    // (its request arrived, its reply went out) declines, and the next is asked.
+    for (const SCA_NetStrangerPolicy::Choice& choice : order) {
+        auto* node = m_Agents.GetListItem(choice.Id);
+        SCA_NetServerAgent* agent = node != nullptr ? node->GetItem() : nullptr;
+        if (agent == nullptr || !IsStranger(agent) || !agent->MakeWay(choice)) {
             continue;
         }
-        if (yield == Yield::HeldLogin) {
-            if (agent->GiveWay()) {
-                ++m_ClosedStrangers.Count;
-                ++m_GaveWayLogins;
-                return true;
-            }
-        } else if ((yield == Yield::Idle || !agent->HasSpoken()) && agent->StopIfIdle()) {
-            ++m_ClosedStrangers.Count;
-            return true;
+        ++m_ClosedStrangers.Count;
+        ++m_ClosedToMakeRoom;
+        if (choice.What == SCA_NetStrangerPolicy::Doing::HeldLogin) {
+            ++m_GaveWayLogins;
         }
+        if (choice.ForConduct) {
+            m_StrangerPolicy.Penalise(agent->GetPeerKey(), SCA_NetLoginThrottle::NowMs());
+        }
+        return true;
     }
     return false;
 }
@@ -455,24 +434,34 @@ bool SCA_VirtualCmdServer::Tally::IsDue(uint64_t nowMs, uint64_t everyMs) {
     return true;
 }
 
-void SCA_VirtualCmdServer::ReportClosedStrangers() {
-    if (!m_ClosedStrangers.IsDue(SCA_NetLoginThrottle::NowMs(), kClosedReportMs)) {
+void SCA_VirtualCmdServer::ReportClosedStrangers(bool evenIfNotDue) {
+    const uint32_t misbehaved = m_Misbehaved.exchange(0);
+    m_ClosedForConduct += misbehaved;
+    m_ClosedStrangers.Count += misbehaved;
+    if (m_ClosedStrangers.Count == 0 ||
+        (!evenIfNotDue &&
+         !m_ClosedStrangers.IsDue(SCA_NetLoginThrottle::NowMs(), kClosedReportMs))) {
         return;
     }
     SCA_GetReportFunction(__FILE__, __LINE__)(
         SCA_LEVEL_WARNING,
         "SCA_VirtualCmdServer::ThreadFunc: connections that had not logged in, closed to make "
-        "room for new ones: %u, of them logins held for their turn and refused unchecked: %u",
-        m_ClosedStrangers.Count, m_GaveWayLogins);
+        "room for new ones: %u, of them logins held for their turn and refused unchecked: %u; "
+        "closed for how they behaved (no answer to the greeting, no login in time, too many "
+        "requests, a broken frame): %u; gone before they were served: %u",
+        m_ClosedToMakeRoom, m_GaveWayLogins, m_ClosedForConduct, m_GoneBeforeServed);
     m_ClosedStrangers.Count = 0;
+    m_ClosedToMakeRoom = 0;
     m_GaveWayLogins = 0;
+    m_ClosedForConduct = 0;
+    m_GoneBeforeServed = 0;
 }
 
-void SCA_VirtualCmdServer::ReportRefused(const std::string& peer, Room room) {
+void SCA_VirtualCmdServer::ReportRefused(const std::string& peer, Room room, bool evenIfNotDue) {
     // A flood is refused connection after connection: its first refusal is told at once, the
     // rest counted into one line a while later.
-    ++m_Refused.Count;
-    if (!m_Refused.IsDue(SCA_NetLoginThrottle::NowMs(), kClosedReportMs)) {
+    if (m_Refused.Count == 0 ||
+        (!evenIfNotDue && !m_Refused.IsDue(SCA_NetLoginThrottle::NowMs(), kClosedReportMs))) {
         return;
     }
     char because[256];
@@ -483,13 +472,14 @@ void SCA_VirtualCmdServer::ReportRefused(const std::string& peer, Room room) {
         break;
     case Room::PeerFull:
         std::snprintf(because, sizeof(because),
-                      "its %u connections that have not logged in all have requests under way",
+                      "its %u connections that have not logged in are all under way",
                       m_MaxStrangersPerPeer.load());
         break;
     default:
         std::snprintf(because, sizeof(because),
-                      "the places of connections that have not logged in are all taken by "
-                      "requests under way or by peers that hold no more than it");
+                      "the places of connections that have not logged in are all kept by ones "
+                      "under way, or by peers that hold no more than it while it is not in good "
+                      "standing");
         break;
     }
     SCA_GetReportFunction(__FILE__, __LINE__)(
@@ -498,6 +488,28 @@ void SCA_VirtualCmdServer::ReportRefused(const std::string& peer, Room room) {
         "since the last such line: %u)",
         peer.c_str(), because, m_Refused.Count);
     m_Refused.Count = 0;
+}
+
+void SCA_VirtualCmdServer::ReportFailedAccepts(uint32_t code, bool evenIfNotDue) {
+    if (m_FailedAccepts.Count == 0 ||
+        (!evenIfNotDue && !m_FailedAccepts.IsDue(SCA_NetLoginThrottle::NowMs(), kClosedReportMs))) {
+        return;
+    }
+    SCA_GetReportFunction(__FILE__, __LINE__)(
+        SCA_LEVEL_ERROR,
+        "SCA_VirtualCmdServer::ThreadFunc: cannot accept: %s (failed accepts since the last "
+        "such line: %u)",
+        ErrorText(code).Text, m_FailedAccepts.Count);
+    m_FailedAccepts.Count = 0;
+}
+
+void SCA_VirtualCmdServer::StrangerMisbehaved(SCA_NetServerAgent* agent) {
+    // Standing decides only who keeps a place where strangers share them.
+    if (m_MaxStrangers.load() == 0 && m_MaxStrangersPerPeer.load() == 0) {
+        return;
+    }
+    m_StrangerPolicy.Penalise(agent->GetPeerKey(), SCA_NetLoginThrottle::NowMs());
+    ++m_Misbehaved;
 }
 
 SCA_NetServerAgent* SCA_VirtualCmdServer::TakeAgent(bool finishedOnly) {

@@ -13,6 +13,7 @@
 #include "net/SCA_NetLoginThrottle.h"
 #include "net/SCA_NetPeer.h"
 #include "net/SCA_NetProtocol.h"
+#include "net/SCA_NetStrangerPolicy.h"
 
 class SCA_NetMessage;
 class SCA_NetServerAgent;
@@ -72,13 +73,13 @@ public:
     // What a listening service lets strangers take. maxConnections: connections served at
     // once; one more is closed as soon as it is accepted (0: no cap). A connection that has not
     // logged in may send payloads of at most strangerMaxPayload bytes (0: the protocol's
-    // limit) and is closed after strangerIdleMs without a request (0: never). Set before
-    // StartDispatch; connections already served keep what they had.
+    // limit) and is closed strangerLoginMs after it came, logged in by then or not (0: never).
+    // Set before StartDispatch; connections already served keep what they had.
     void SetConnectionLimits(uint32_t maxConnections, uint32_t strangerMaxPayload,
-                             uint32_t strangerIdleMs);
+                             uint32_t strangerLoginMs);
     uint32_t GetMaxConnections() const { return m_MaxConnections.load(); }
     uint32_t GetStrangerMaxPayload() const { return m_StrangerMaxPayload.load(); }
-    uint32_t GetStrangerIdleMs() const { return m_StrangerIdleMs.load(); }
+    uint32_t GetStrangerLoginMs() const { return m_StrangerLoginMs.load(); }
     // How long a frame may take from its first byte to its last on every connection, logged in
     // or not, before the connection is closed (SCA_NET_FRAME_TIMEOUT_MS unless set; SCA_INFINITE:
     // no limit); a large payload has longer (SCA_NetTransport::SetFrameTimeout). Between frames
@@ -87,26 +88,17 @@ public:
     uint32_t GetFrameTimeoutMs() const { return m_FrameTimeoutMs.load(); }
 
     // How many connections that have not logged in (strangers) are served at once, in all
-    // (maxStrangers) and of one peer (maxPerPeer); 0: no such limit. A peer is an address, or on
-    // loopback the user that owns the peer's socket (SCA_NetPeer), so that one local user never
-    // takes another's places. A connection that would pass a limit, or the connection cap,
-    // takes the place of a stranger:
-    // - its own peer at its limit: of its own peer's, one that has not answered the greeting
-    //   first, then the one idle longest; never a request under way (a login held for its turn
-    //   included): else it is refused;
-    // - the strangers in all at their limit: of the peer that holds the most, when that holds at
-    //   least two more than the newcomer's own (or of its own peer, when that one holds the
-    //   most): there one that has not answered the greeting gives way first, then one idle,
-    //   then, of another peer only, a login held for its turn, which is refused unchecked with
-    //   the throttle's text. A request being answered never gives way.
-    // So however many strangers other peers hold, held logins or not, a connection of a peer
-    // that holds fewer gets a place; a new connection is refused only when logged-in clients
-    // fill the cap, when its own peer's strangers all have requests under way, or when every
-    // peer holds no more than one stranger more than its own or has only requests being
-    // answered.
-    void SetStrangerLimits(uint32_t maxStrangers, uint32_t maxPerPeer);
+    // (maxStrangers) and of one peer (maxPerPeer), and how many requests a stranger may make
+    // before it logs in (maxRequests; one more closes it); 0: no such limit. A peer is an
+    // address, or on loopback the user that owns the peer's socket (SCA_NetPeer), so that one
+    // local user never takes another's places. A connection that would pass a limit, or the
+    // connection cap, takes the place of a stranger that SCA_NetStrangerPolicy names, else it is
+    // refused. A stranger closed for its conduct (no answer to the greeting, no login within
+    // its time, too many requests, a broken frame) costs its peer its standing for a while.
+    void SetStrangerLimits(uint32_t maxStrangers, uint32_t maxPerPeer, uint32_t maxRequests = 0);
     uint32_t GetMaxStrangers() const { return m_MaxStrangers.load(); }
     uint32_t GetMaxStrangersPerPeer() const { return m_MaxStrangersPerPeer.load(); }
+    uint32_t GetStrangerMaxRequests() const { return m_StrangerMaxRequests.load(); }
     // Connections served now that have not logged in; with a peer (its key, or an address),
     // those of that peer (of that address, whoever owns them).
     uint32_t GetStrangerCount(const char* peer = nullptr) const;
@@ -116,6 +108,8 @@ public:
 
     // Failed logins by peer (SCA_NetPeer::Key), which the login path keeps and consults.
     SCA_NetLoginThrottle* GetLoginThrottle() { return &m_LoginThrottle; }
+    // Who keeps a stranger's place, and the peers' standing.
+    SCA_NetStrangerPolicy* GetStrangerPolicy() { return &m_StrangerPolicy; }
 
     // For tests: gives every connection accepted from now on the peer the hook makes of its
     // real one, so that one machine and one user can stand for peers elsewhere and for other
@@ -146,6 +140,7 @@ private:
     int Dispatch(SCA_NetServerAgent* agent, SCA_NetMessage* request, SCA_NetMessage* reply);
     uint32_t LoginModeForGreeting(SCA_NetServerAgent* agent);
     void AgentEnded();
+    void StrangerMisbehaved(SCA_NetServerAgent* agent);
 
     int Listen(uint32_t* error);
     int StartListener(uint32_t* error);
@@ -153,17 +148,10 @@ private:
     struct Arrival {
         SCA_NetSocket* Link;
         SCA_NetPeer Peer;
+        // Its client left before it was accepted: it needs no place.
+        bool Gone;
     };
-    // What MakeRoom found for a new connection.
-    enum class Room {
-        Made,         // served, in a free place or one a stranger gave
-        CapFull,      // logged-in clients take every connection
-        PeerFull,     // its own peer's strangers all have requests under way
-        RequestsFull, // the strangers' places all have requests under way, or are of peers
-                      // that hold no more than its own
-    };
-    // The strangers a place may be taken from, in the order they give way.
-    enum class Yield { Silent, Idle, HeldLogin };
+    using Room = SCA_NetStrangerPolicy::Verdict;
     // Takes the connections waiting and serves them; false when accepting or serving failed
     // for want of resources: the listener then pauses.
     bool AcceptConnections();
@@ -172,16 +160,16 @@ private:
     void DropDoomedArrivals(std::vector<Arrival>* arrivals);
     // Serves link, after making room for it; false when no thread could be started for it.
     bool ServeConnection(SCA_NetSocket* link, const SCA_NetPeer& peer);
-    // The peer of link, as the hook has it.
-    SCA_NetPeer PeerOf(const SCA_NetSocket& link);
+    // The peer of link, as the hook has it; *gone when its client has left already.
+    SCA_NetPeer PeerOf(const SCA_NetSocket& link, bool* gone);
     // Whether a new connection of peer (its key) is served, after closing a stranger to make
     // room when it needs one (SetStrangerLimits).
     Room MakeRoom(const std::string& peer);
-    // Makes the stranger of peer that has waited longest among those that may yield so give
-    // way, under m_AgentsLock; whether there was one.
-    bool CloseStrangerOf(const std::string& peer, Yield yield);
-    void ReportClosedStrangers();
-    void ReportRefused(const std::string& peer, Room room);
+    // Asks the strangers of order, one by one, to give way, until one does; whether one did.
+    bool GiveWayIn(const std::vector<SCA_NetStrangerPolicy::Choice>& order);
+    void ReportClosedStrangers(bool evenIfNotDue = false);
+    void ReportRefused(const std::string& peer, Room room, bool evenIfNotDue = false);
+    void ReportFailedAccepts(uint32_t code, bool evenIfNotDue = false);
     // Serving, and not logged in.
     static bool IsStranger(SCA_NetServerAgent* agent);
     // Unlinks the first agent (the first finished one) from the list, or null; never the
@@ -204,10 +192,11 @@ private:
     std::atomic<bool> m_EventsOff{false};
     std::atomic<uint32_t> m_MaxConnections{0};
     std::atomic<uint32_t> m_StrangerMaxPayload{0};
-    std::atomic<uint32_t> m_StrangerIdleMs{0};
+    std::atomic<uint32_t> m_StrangerLoginMs{0};
     std::atomic<uint32_t> m_FrameTimeoutMs{SCA_NET_FRAME_TIMEOUT_MS};
     std::atomic<uint32_t> m_MaxStrangers{0};
     std::atomic<uint32_t> m_MaxStrangersPerPeer{0};
+    std::atomic<uint32_t> m_StrangerMaxRequests{0};
     // What a flood does again and again, counted and told at most once a while: the first
     // time at once, then with how often it came since (the listener's own).
     struct Tally {
@@ -216,12 +205,23 @@ private:
         // Whether a line is due now; if so, the count starts again from now on.
         bool IsDue(uint64_t nowMs, uint64_t everyMs);
     };
-    // Strangers closed to make room (and of them, held logins refused), connections refused.
+    // Strangers closed to make room (and of them, held logins refused), those whose clients
+    // had gone before they were served, connections refused, accepts that failed; strangers
+    // closed for their conduct, counted by their own threads.
     Tally m_ClosedStrangers;
+    uint32_t m_ClosedToMakeRoom = 0;
     uint32_t m_GaveWayLogins = 0;
+    uint32_t m_ClosedForConduct = 0;
+    uint32_t m_GoneBeforeServed = 0;
+    std::atomic<uint32_t> m_Misbehaved{0};
     Tally m_Refused;
+    std::string m_LastRefusedPeer;
+    Room m_LastRefusal = Room::Served;
+    Tally m_FailedAccepts;
+    uint32_t m_LastAcceptError = 0;
     bool m_OwnerUnknownReported = false;
     SCA_NetLoginThrottle m_LoginThrottle;
+    SCA_NetStrangerPolicy m_StrangerPolicy{&m_LoginThrottle};
     PeerHook m_PeerHook; // under m_AgentsLock
     mutable std::mutex m_AgentsLock;
     // Lock, StartDispatch and StopAll one at a time.

@@ -30,6 +30,7 @@
 #include "net/SCA_KorvantaLogin.h"
 #include "net/SCA_NetLoginThrottle.h"
 #include "net/SCA_NetPeer.h"
+#include "net/SCA_NetStrangerPolicy.h"
 #include "net/SCA_NetTransport.h"
 #include "tests/korvas/AgentClientTest.h"
 #include "tests/support/KorvantaTestSupport.h"
@@ -457,13 +458,24 @@ TEST_F(AgentLoginTest, AFloodOfAnotherPeerCutsNoAdministratorLogin) {
     EXPECT_GE(m_Reports.Count(SCA_LEVEL_WARNING, "closed to make room for new ones"), 1);
 }
 
+// What the strangers of a row do.
+enum class Conduct {
+    // Send a wrong password again after every answer; their peers must wait before their
+    // logins are checked, so every login they send is held.
+    Guess,
+    // Answer the greeting, then send requests one after the other without reading a reply.
+    SlowRead,
+    // Read nothing and answer nothing.
+    Silent,
+};
+
 // Where a row's connections stand, as the service is to see them; an owner of kNoOwner is
 // whoever really owns the socket.
 struct HeldRow {
     const char* Case;
-    // One connection each, sending a wrong password again after every answer; their peers
-    // must wait before their logins are checked, so every login they send is held.
+    // One connection each, doing what the row says.
     std::vector<SCA_NetPeer> Guessers;
+    Conduct Does;
     SCA_NetPeer Admin;
     // Right-password logins sent at once from one other peer, each retried until it is in.
     uint32_t Crowd;
@@ -498,6 +510,9 @@ TEST_F(AgentLoginTest, NoStrangerHeldOrNotKeepsTheAdministratorOut) {
     constexpr int kGuessSeconds = 150;
     constexpr int kMinute = 60;
     constexpr int kCrowdTries = 20;
+    constexpr uint32_t kPlaces = SCA_KORVAS_MAX_CONNECTIONS / SCA_KORVAS_STRANGER_SHARE;
+    // A slow reader's requests, more than a stranger may make.
+    constexpr uint32_t kPipelined = 4 * SCA_KORVAS_STRANGER_REQUESTS;
     const auto peers = [](const std::string& prefix, uint32_t first, uint32_t count, uint32_t owner,
                           uint32_t each) {
         std::vector<SCA_NetPeer> list;
@@ -512,23 +527,44 @@ TEST_F(AgentLoginTest, NoStrangerHeldOrNotKeepsTheAdministratorOut) {
     const HeldRow rows[] = {
         {"8 remote addresses hold 8 logins each, the administrator from a ninth",
          peers("198.51.100.", 1, 8, SCA_NetPeer::kNoOwner, kShare),
+         Conduct::Guess,
          {"203.0.113.9"},
          0,
          false},
         {"a local user holds 8 logins on each of 8 loopback addresses",
-         peers("127.0.0.", 11, 8, kOther, kShare), local, 0, false},
+         peers("127.0.0.", 11, 8, kOther, kShare), Conduct::Guess, local, 0, false},
         {"another local user holds 8 logins at the administrator's address",
-         peers("127.0.0.", 1, 1, kOther, kShare), local, 0, false},
+         peers("127.0.0.", 1, 1, kOther, kShare), Conduct::Guess, local, 0, false},
         {"a crowd of 20 logs in at once from one address beside the administrator",
          {},
+         Conduct::Guess,
          {"203.0.113.10"},
          20,
          false},
         {"the administrator's client half-closes while its login is held",
          {},
+         Conduct::Guess,
          {"203.0.113.11"},
          0,
          true},
+        {"8 remote addresses x 8 slow readers",
+         peers("198.51.101.", 1, 8, SCA_NetPeer::kNoOwner, kShare),
+         Conduct::SlowRead,
+         {"203.0.113.12"},
+         0,
+         false},
+        {"64 remote addresses guess on one connection each",
+         peers("198.51.102.", 1, kPlaces, SCA_NetPeer::kNoOwner, 1),
+         Conduct::Guess,
+         {"203.0.113.13"},
+         0,
+         false},
+        {"64 remote addresses hold one silent connection each",
+         peers("198.51.103.", 1, kPlaces, SCA_NetPeer::kNoOwner, 1),
+         Conduct::Silent,
+         {"203.0.113.14"},
+         0,
+         false},
     };
     UseMode(SCA_KORVANTA_LOGIN_SIGNATURE);
     SCA_ManualClock clock;
@@ -545,11 +581,35 @@ TEST_F(AgentLoginTest, NoStrangerHeldOrNotKeepsTheAdministratorOut) {
         SCOPED_TRACE(row.Case);
         std::vector<std::unique_ptr<Guesser>> guessers;
         std::atomic<bool> stop{false};
+        const bool guessing = row.Does == Conduct::Guess;
         for (const SCA_NetPeer& peer : row.Guessers) {
-            mustWait(peer);
+            if (guessing) {
+                mustWait(peer);
+            }
         }
+        std::vector<int> silent;
+        std::vector<std::unique_ptr<SCA_NetTransport>> readers;
         for (const SCA_NetPeer& peer : row.Guessers) {
             StandAt(peer.Address, peer.Owner);
+            if (row.Does == Conduct::Silent) {
+                silent.push_back(OpenStranger("127.0.0.1", m_Ctrl.GetServerPort()));
+                ASSERT_TRUE(korvanta_test::WaitUntil("the silent one to be served", [&] {
+                    return server->GetStrangerCount() == silent.size();
+                }));
+                continue;
+            }
+            if (row.Does == Conduct::SlowRead) {
+                readers.push_back(std::make_unique<SCA_NetTransport>());
+                uint32_t error = 0;
+                ASSERT_EQ(1, readers.back()->Connect("127.0.0.1", m_Ctrl.GetServerPort(),
+                                                     korvas_test::kGreetingWaitMs, &error));
+                SCA_NetMessage request;
+                request.Init("GetServerInfo");
+                for (uint32_t i = 0; i < kPipelined; ++i) {
+                    readers.back()->SendMessageA(0, &request, &error);
+                }
+                continue;
+            }
             auto guesser = std::make_unique<Guesser>();
             // A connection past its peer's share of places, all held, is refused.
             if (Connect(&guesser->Client) == 1) {
@@ -572,6 +632,21 @@ TEST_F(AgentLoginTest, NoStrangerHeldOrNotKeepsTheAdministratorOut) {
                                              [&] { return throttle->GetHeldCount() == live(); }));
         for (const SCA_NetPeer& peer : row.Guessers) {
             EXPECT_LE(server->GetStrangerCount(peer.Key().c_str()), kShare) << peer.Name();
+        }
+        if (row.Does == Conduct::SlowRead) {
+            // Each is closed once past the requests a stranger may make, and its peer loses
+            // its standing: what it does next takes no place of a client's.
+            ASSERT_TRUE(korvanta_test::WaitUntil("the slow readers to be closed",
+                                                 [&] { return server->GetStrangerCount() == 0; }));
+            for (const SCA_NetPeer& peer : row.Guessers) {
+                EXPECT_FALSE(server->GetStrangerPolicy()->IsInGoodStanding(
+                    peer.Key(), SCA_NetLoginThrottle::NowMs()))
+                    << peer.Name();
+            }
+        }
+        if (row.Does == Conduct::Silent) {
+            // Silent past the pace of a client: each may give way to one that is not.
+            clock.Advance(std::chrono::milliseconds(SCA_NetStrangerPolicy::kPaceMs));
         }
         StandAt("192.0.2.50");
         std::vector<std::thread> crowd;
@@ -635,14 +710,16 @@ TEST_F(AgentLoginTest, NoStrangerHeldOrNotKeepsTheAdministratorOut) {
         std::map<std::string, std::vector<int>> failures; // by peer, after each second
         const auto quiet = [&] {
             const uint64_t now = SCA_NetLoginThrottle::NowMs();
-            for (const SCA_NetPeer& peer : row.Guessers) {
-                if (throttle->GetWaitMs(peer.Key(), now) == 0) {
+            for (size_t i = 0; i < guessers.size(); ++i) {
+                if (guessers[i]->Live.load() &&
+                    throttle->GetWaitMs(row.Guessers[i].Key(), now) == 0) {
                     return false;
                 }
             }
             return throttle->GetHeldCount() == live();
         };
-        for (int second = 0; !row.Guessers.empty() && second <= kGuessSeconds; ++second) {
+        for (int second = 0; guessing && !row.Guessers.empty() && second <= kGuessSeconds;
+             ++second) {
             ASSERT_TRUE(korvanta_test::WaitUntil("the guessers to be held again", quiet));
             for (const SCA_NetPeer& peer : row.Guessers) {
                 failures[FailedLine(peer)].push_back(
@@ -650,22 +727,33 @@ TEST_F(AgentLoginTest, NoStrangerHeldOrNotKeepsTheAdministratorOut) {
             }
             clock.Advance(kSecond);
         }
+        int most = 0;
+        size_t checked = 0; // peers whose guesses were checked; one may have given way at once
         for (const auto& [line, counts] : failures) {
-            int most = 0;
+            int mostOfPeer = 0;
             for (size_t from = 0; from + kMinute < counts.size(); ++from) {
-                most = std::max(most, counts[from + kMinute] - counts[from]);
+                mostOfPeer = std::max(mostOfPeer, counts[from + kMinute] - counts[from]);
             }
-            EXPECT_LE(most, static_cast<int>(SCA_NetLoginThrottle::MostChecksPerMinute(kShare)))
+            EXPECT_LE(mostOfPeer,
+                      static_cast<int>(SCA_NetLoginThrottle::MostChecksPerMinute(kShare)))
                 << line;
-            EXPECT_GT(counts.back(), counts.front()) << line << ": the guesses are checked";
-            std::printf("%s: %s at most %d in a minute (bound %u)\n", row.Case, line.c_str(), most,
-                        SCA_NetLoginThrottle::MostChecksPerMinute(kShare));
+            most = std::max(most, mostOfPeer);
+            checked += counts.back() > counts.front() ? 1 : 0;
+        }
+        if (guessing && !failures.empty()) {
+            EXPECT_GE(checked + 1, failures.size()) << "the guesses are checked";
+            std::printf("%s: a peer's failed checks, at most %d in a minute (bound %u)\n", row.Case,
+                        most, SCA_NetLoginThrottle::MostChecksPerMinute(kShare));
         }
 
         // The next row starts from a quiet service: the guessers' connections end, their held
         // logins are checked in their turn and dropped with them.
         stop = true;
         guessers.clear();
+        readers.clear();
+        for (const int fd : silent) {
+            close(fd);
+        }
         ASSERT_TRUE(korvanta_test::AdvanceUntil(clock, kSecond, [&] {
             return server->GetStrangerCount() == 0 && throttle->GetHeldCount() == 0;
         }));

@@ -32,7 +32,7 @@ std::string Reference() {
            SCA_KorvantaProtocolDoc::Session(
                {SCA_KORVAS_MAX_CONNECTIONS, SCA_OPTION_MAX_CONNECTIONS, SCA_KORVAS_STRANGER_SHARE,
                 SCA_KORVAS_STRANGERS_PER_PEER, SCA_KORVAS_STRANGER_MAX_PAYLOAD,
-                SCA_KORVAS_STRANGER_IDLE_MS}) +
+                SCA_KORVAS_STRANGER_LOGIN_MS, SCA_KORVAS_STRANGER_REQUESTS}) +
            SCA_NetCommandDoc::Table(
                "Client-to-service operations",
                "The operations between the client and the monitoring service, in slot order. "

@@ -213,7 +213,7 @@ TEST_F(ServiceThreadsTest, ProcessRulesAreReplacedWhileAProcessMonitorScans) {
     })) << "a rule that holds for every process records errors";
 }
 
-TEST_F(ServiceThreadsTest, StatusIsPolledWithoutLoginWhileProcessesComeAndGo) {
+TEST_F(ServiceThreadsTest, StatusIsPolledWhileProcessesComeAndGo) {
     const uint32_t processes = StartedMonitor(SCA_SRV_MONITOR_PROCESS, "Processes", 0);
     std::atomic<bool> churning{true};
     // Short-lived children, one after another: the scanner adds the records of those it
@@ -236,14 +236,12 @@ TEST_F(ServiceThreadsTest, StatusIsPolledWithoutLoginWhileProcessesComeAndGo) {
             EXPECT_EQ(1, client->ResetMonitor(processes));
         }
     });
-    const uint32_t failed = OnClients(
-        3, 60,
-        [](SCA_KorvantaInterface* client, uint32_t, uint32_t) -> int {
+    const uint32_t failed =
+        OnClients(3, 60, [](SCA_KorvantaInterface* client, uint32_t, uint32_t) -> int {
             Reply status;
             Reply monitors;
             return client->GetStatusEx(&status, &monitors);
-        },
-        false);
+        });
     churning = false;
     resets.join();
     churn.join();

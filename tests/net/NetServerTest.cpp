@@ -502,18 +502,18 @@ TEST(NetServerLifetimeTest, DestroyingTheServerWithClientsMidRequest) {
 
 namespace {
 
-// A server that lets strangers take little: two connections, 1 KiB payloads and 300 ms of
-// silence before login.
+// A server that lets strangers take little: two connections, 1 KiB payloads and 300 ms to log
+// in.
 class StrangerLimitsTest : public ::testing::Test {
 protected:
     static constexpr uint32_t kCap = 2;
     static constexpr uint32_t kPayload = 1024;
-    static constexpr uint32_t kIdleMs = 300;
+    static constexpr uint32_t kLoginMs = 300;
 
     void SetUp() override {
         m_Server = std::make_unique<TestServer>(&m_Events, 0, &m_Error, false);
         ASSERT_EQ(m_Server->IsConstructed(), 1u) << m_Error;
-        m_Server->SetConnectionLimits(kCap, kPayload, kIdleMs);
+        m_Server->SetConnectionLimits(kCap, kPayload, kLoginMs);
         ASSERT_EQ(1, m_Server->StartDispatch(&m_Error));
         m_Port = m_Server->GetServerPort();
     }
@@ -859,16 +859,15 @@ TEST_F(StrangerLimitsTest, AStrangerMaySendLittleAndMayNotLinger) {
     EXPECT_FALSE(Echo(&large, 4 * kPayload)) << "a payload over the stranger's limit closes";
     ASSERT_TRUE(WaitUntil("the agents to go", [&] { return m_Server->GetAgentCount() == 0; }));
 
+    // The time to log in runs from the connection on, however the stranger spends it.
+    const auto connected = Clock::now();
     SCA_NetTransport small;
     ASSERT_TRUE(ConnectTo(&small, m_Port));
-    // The server's idle time starts after the request was sent, never before.
-    const auto lastRequest = Clock::now();
     ASSERT_TRUE(Echo(&small, 100));
-    ASSERT_TRUE(WaitUntil("the idle stranger to be closed", [&] {
+    ASSERT_TRUE(WaitUntil("the stranger to be closed", [&] {
         return m_Server->GetAgentCount() == 0;
-    })) << "an idle stranger is closed";
-    EXPECT_GE(MsSince(lastRequest), static_cast<long long>(kIdleMs) - 50)
-        << "but not before its idle time";
+    })) << "a stranger that does not log in is closed";
+    EXPECT_GE(MsSince(connected), static_cast<long long>(kLoginMs)) << "but not before its time";
     EXPECT_FALSE(Echo(&small, 10));
 }
 

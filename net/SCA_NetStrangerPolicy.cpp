@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+#include "net/SCA_NetStrangerPolicy.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "net/SCA_NetLoginThrottle.h"
+
+namespace {
+
+using Doing = SCA_NetStrangerPolicy::Doing;
+
+// How many strangers each peer holds.
+std::map<std::string, uint32_t>
+CountByPeer(const std::vector<SCA_NetStrangerPolicy::Stranger>& all) {
+    std::map<std::string, uint32_t> counts;
+    for (const auto& stranger : all) {
+        ++counts[stranger.Peer];
+    }
+    return counts;
+}
+
+bool WaitedPace(const SCA_NetStrangerPolicy::Stranger& stranger, uint64_t nowMs) {
+    return nowMs >= stranger.SinceMs && nowMs - stranger.SinceMs >= SCA_NetStrangerPolicy::kPaceMs;
+}
+
+// Appends, in the order of the list, the strangers of peer that do what.
+void Append(const std::vector<SCA_NetStrangerPolicy::Stranger>& all, const std::string& peer,
+            Doing what, std::vector<SCA_NetStrangerPolicy::Choice>* order) {
+    for (const auto& stranger : all) {
+        if (stranger.Peer == peer && stranger.What == what) {
+            order->push_back({stranger.Id, what, false, false});
+        }
+    }
+}
+
+} // namespace
+
+SCA_NetStrangerPolicy::SCA_NetStrangerPolicy(const SCA_NetLoginThrottle* throttle)
+    : m_Throttle(throttle) {}
+
+SCA_NetStrangerPolicy::Decision
+SCA_NetStrangerPolicy::Admit(const std::string& peer, const std::vector<Stranger>& strangers,
+                             uint32_t loggedIn, const Limits& limits, uint64_t nowMs) const {
+    if (limits.MaxConnections != 0 && loggedIn >= limits.MaxConnections) {
+        return {Verdict::CapFull, {}};
+    }
+    const auto total = static_cast<uint32_t>(strangers.size());
+    const auto own = static_cast<uint32_t>(
+        std::count_if(strangers.begin(), strangers.end(),
+                      [&](const Stranger& stranger) { return stranger.Peer == peer; }));
+    const bool peerFull = limits.MaxPerPeer != 0 && own >= limits.MaxPerPeer;
+    const bool full = (limits.MaxConnections != 0 && loggedIn + total >= limits.MaxConnections) ||
+                      (limits.MaxStrangers != 0 && total >= limits.MaxStrangers);
+    Decision decision{Verdict::Served, {}};
+    if (peerFull) {
+        decision.IfNoneGivesWay = Verdict::PeerFull;
+        OfOwnPeer(peer, strangers, nowMs, &decision.Order);
+    } else if (full) {
+        decision.IfNoneGivesWay = Verdict::StrangersFull;
+        if (IsInGoodStanding(peer, nowMs)) {
+            ByConduct(strangers, nowMs, &decision.Order);
+        }
+        ByCrowding(peer, strangers, &decision.Order);
+    }
+    return decision;
+}
+
+void SCA_NetStrangerPolicy::ByConduct(const std::vector<Stranger>& strangers, uint64_t nowMs,
+                                      std::vector<Choice>* order) const {
+    // Rank, the peer's count (more first), when it began: the order strangers give way in.
+    using Key = std::tuple<int, int64_t, uint64_t>;
+    std::vector<std::pair<Key, Choice>> ranked;
+    const auto counts = CountByPeer(strangers);
+    std::map<std::string, bool> good;
+    {
+        std::lock_guard<std::mutex> hold(m_Lock);
+        for (const auto& [peer, count] : counts) {
+            good[peer] = IsInGoodStandingLocked(peer, nowMs);
+        }
+    }
+    for (const Stranger& stranger : strangers) {
+        const bool inGoodStanding = good[stranger.Peer];
+        int rank = -1;
+        switch (stranger.What) {
+        case Doing::Greeting:
+            rank = 0;
+            break;
+        case Doing::Waiting:
+            rank = 1;
+            break;
+        case Doing::Replying:
+            rank = 2;
+            break;
+        case Doing::HeldLogin:
+            rank = 3;
+            break;
+        case Doing::Handling:
+            continue;
+        }
+        if (inGoodStanding && (stranger.What == Doing::HeldLogin || !WaitedPace(stranger, nowMs))) {
+            continue;
+        }
+        const Key key{rank, -static_cast<int64_t>(counts.at(stranger.Peer)), stranger.SinceMs};
+        ranked.push_back({key, {stranger.Id, stranger.What, !inGoodStanding, true}});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : ranked) {
+        order->push_back(entry.second);
+    }
+}
+
+void SCA_NetStrangerPolicy::ByCrowding(const std::string& peer,
+                                       const std::vector<Stranger>& strangers,
+                                       std::vector<Choice>* order) {
+    // The peers that may give way, the one that holds the most first and among equals the
+    // one whose oldest stranger came first (the list runs from the oldest connection).
+    const auto counts = CountByPeer(strangers);
+    const auto ownCount = counts.find(peer);
+    const uint32_t own = ownCount != counts.end() ? ownCount->second : 0;
+    std::vector<std::string> peers;
+    for (const Stranger& stranger : strangers) {
+        const uint32_t count = counts.at(stranger.Peer);
+        if ((count > own + 1 || stranger.Peer == peer) &&
+            std::find(peers.begin(), peers.end(), stranger.Peer) == peers.end()) {
+            peers.push_back(stranger.Peer);
+        }
+    }
+    std::stable_sort(peers.begin(), peers.end(), [&](const std::string& a, const std::string& b) {
+        return counts.at(a) > counts.at(b);
+    });
+    for (const std::string& other : peers) {
+        Append(strangers, other, Doing::Greeting, order);
+        Append(strangers, other, Doing::Waiting, order);
+        if (other != peer) {
+            Append(strangers, other, Doing::HeldLogin, order);
+        }
+    }
+}
+
+void SCA_NetStrangerPolicy::OfOwnPeer(const std::string& peer,
+                                      const std::vector<Stranger>& strangers, uint64_t nowMs,
+                                      std::vector<Choice>* order) {
+    Append(strangers, peer, Doing::Greeting, order);
+    Append(strangers, peer, Doing::Waiting, order);
+    for (const Stranger& stranger : strangers) {
+        if (stranger.Peer == peer && stranger.What == Doing::Replying &&
+            WaitedPace(stranger, nowMs)) {
+            order->push_back({stranger.Id, Doing::Replying, false, false});
+        }
+    }
+}
+
+void SCA_NetStrangerPolicy::Penalise(const std::string& peer, uint64_t nowMs) {
+    std::lock_guard<std::mutex> hold(m_Lock);
+    auto found = m_PenaltyEnds.find(peer);
+    if (found == m_PenaltyEnds.end()) {
+        if (m_PenaltyEnds.size() >= kMaxPeers) {
+            std::erase_if(m_PenaltyEnds,
+                          [nowMs](const auto& entry) { return entry.second <= nowMs; });
+        }
+        if (m_PenaltyEnds.size() >= kMaxPeers) {
+            m_PenaltyEnds.erase(
+                std::min_element(m_PenaltyEnds.begin(), m_PenaltyEnds.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; }));
+        }
+        found = m_PenaltyEnds.emplace(peer, nowMs).first;
+    }
+    found->second =
+        std::min(std::max(found->second, nowMs) + kPenaltyStepMs, nowMs + kLongestPenaltyMs);
+}
+
+bool SCA_NetStrangerPolicy::IsInGoodStanding(const std::string& peer, uint64_t nowMs) const {
+    std::lock_guard<std::mutex> hold(m_Lock);
+    return IsInGoodStandingLocked(peer, nowMs);
+}
+
+bool SCA_NetStrangerPolicy::IsInGoodStandingLocked(const std::string& peer, uint64_t nowMs) const {
+    if (m_Throttle != nullptr && m_Throttle->HasFailed(peer, nowMs)) {
+        return false;
+    }
+    const auto found = m_PenaltyEnds.find(peer);
+    return found == m_PenaltyEnds.end() || found->second <= nowMs;
+}
