@@ -3,8 +3,8 @@
 
 // A pass over /proc that reads and parses what the process monitor reads and keeps (the
 // computer's processor ticks once; each process's stat fields, its io counters, its open
-// descriptors and its owner) into plain structs, with no bookkeeping: the floor that the
-// monitor's own cost is compared with.
+// descriptors and its owner, and its resident pages from statm) into plain structs, with no
+// bookkeeping: the floor that the monitor's own cost is compared with.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +22,7 @@ constexpr unsigned kKernelThreadFlag = 0x00200000u;
 constexpr size_t kRawBufferSize = 65536;
 constexpr int kCpuFields = 8;
 // The positions (counted from the state, 0) of the stat fields the monitor keeps.
-constexpr int kRawStatFields = 22;
+constexpr int kRawStatFields = 20;
 constexpr int kRawParent = 1;
 constexpr int kRawFlags = 6;
 constexpr int kRawMinorFaults = 7;
@@ -33,7 +33,6 @@ constexpr int kRawPriority = 15;
 constexpr int kRawNice = 16;
 constexpr int kRawThreads = 17;
 constexpr int kRawStartTicks = 19;
-constexpr int kRawRss = 21;
 
 struct RawProcess {
     unsigned long Pid;
@@ -43,6 +42,7 @@ struct RawProcess {
     long Priority;
     long Nice;
     unsigned long long Io[4]; // rchar wchar syscr syscw
+    unsigned long long ResidentPages;
     unsigned Handles;
     unsigned Uid;
 };
@@ -99,6 +99,17 @@ inline bool RawParseStat(char* text, RawProcess* process) {
     return (process->Fields[kRawFlags] & kKernelThreadFlag) == 0;
 }
 
+// "size resident ...": the second number.
+inline bool RawParseStatm(const char* text, RawProcess* process) {
+    char* next = nullptr;
+    std::strtoull(text, &next, 10);
+    if (next == text) {
+        return false;
+    }
+    process->ResidentPages = std::strtoull(next, nullptr, 10);
+    return true;
+}
+
 // "rchar: N" ... : the first four lines.
 inline void RawParseIo(char* text, RawProcess* process) {
     char* next = text;
@@ -150,6 +161,10 @@ inline size_t RawProcPass() {
             close(dir);
             continue;
         }
+        if (ReadProcFile(dir, "statm", buf, sizeof(buf)) == 0 || !RawParseStatm(buf, &process)) {
+            close(dir);
+            continue;
+        }
         if (ReadProcFile(dir, "io", buf, sizeof(buf)) != 0) {
             RawParseIo(buf, &process);
         }
@@ -158,7 +173,7 @@ inline size_t RawProcPass() {
         process.Uid = fstat(dir, &info) == 0 ? info.st_uid : 0;
         close(dir);
         sum += process.Pid + process.Fields[kRawUserTicks] + process.Fields[kRawSystemTicks] +
-               process.Fields[kRawRss] + process.Fields[kRawStartTicks] + process.Io[0] +
+               process.ResidentPages + process.Fields[kRawStartTicks] + process.Io[0] +
                process.Handles + process.Uid + static_cast<size_t>(process.Name[0]);
     }
     closedir(root);

@@ -15,7 +15,6 @@
 #include "model/SCA_DebugLog.h"
 #include "model/SCA_ExeModule.h"
 #include "model/SCA_ExeModuleList.h"
-#include "model/SCA_PerfMonCounter.h"
 #include "model/SCA_SoundAction.h"
 #include "model/SCA_SoundActions.h"
 #include "model/SCA_SrvMonitor.h"
@@ -41,8 +40,10 @@
 #include "model/SCA_TezReport.h"
 #include "model/SCA_TezReportInfo.h"
 #include "model/SCA_TezTaskStatus.h"
+#include "model/SCA_TezVocabulary.h"
 #include "net/SCA_NetLoginThrottle.h"
 #include "net/SCA_NetStrangerPolicy.h"
+#include "perf/SCA_PerfCounterDoc.h"
 
 namespace {
 
@@ -450,6 +451,44 @@ std::string ProcessCpuText() {
            "processor as 100 shows 100.\n\n";
 }
 
+// Every type the service offers, each with what it measures here and where from.
+std::string CounterTypes() {
+    std::string text =
+        "### Counter types\n\n"
+        "A counter's type (\"CounterType\") is one of the " +
+        Number(SCA_TEZ_MAX_COUNTER_TYPE) + " types the service offers, 1 to " +
+        Number(SCA_TEZ_MAX_COUNTER_TYPE) +
+        "; AddCounter takes any of them. The name is the type's symbolic name where the "
+        "counter-type vocabulary gives it one, the display text is what the client shows, and "
+        "the unit is that of its values. A type whose definition says it has no source on "
+        "Linux never has a value (\"---\" in the views), never a made-up 0. A rate or share "
+        "has its value from the second sample on.\n\n"
+        "| id | name | display text | unit | definition |\n|---|---|---|---|---|\n";
+    for (uint32_t type = 1; type <= SCA_TEZ_MAX_COUNTER_TYPE; ++type) {
+        const tagSCA_TEZ_COUNTER_META* meta = SCA_TezGetCounterMeta(type);
+        text += "| " + Number(type) + " | " + (meta->Name != nullptr ? meta->Name : "") + " | " +
+                meta->Description + " | " + SCA_KorvantaProtocolDoc::UnitName(meta->Units) + " | " +
+                SCA_PerfCounterDoc::Definition(type) + " |\n";
+    }
+    return text + "\n";
+}
+
+// Which of several processes of one name the id, run time and parent id describe.
+std::string OldestInstanceText() {
+    return "A process counter whose instance is a name matches every process of that name. " +
+           Number(SCA_COUNTER_PROCESS_ID) + " " + SCA_TezGetCounterDescr(SCA_COUNTER_PROCESS_ID) +
+           ", " + Number(SCA_COUNTER_PROCESS_TIME) + " " +
+           SCA_TezGetCounterDescr(SCA_COUNTER_PROCESS_TIME) + " and " +
+           Number(SCA_COUNTER_PROCESS_PARENT_ID) + " " +
+           SCA_TezGetCounterDescr(SCA_COUNTER_PROCESS_PARENT_ID) +
+           " come from the oldest of them (the earliest start, the lower id among those started "
+           "in the same tick, which need not be the lowest id), so that the three describe one "
+           "process; " +
+           SCA_TezGetCounterDescr(SCA_COUNTER_PROCESS_TIME) +
+           " is in seconds since that process started. The other process counters add up the "
+           "matching processes.\n\n";
+}
+
 std::string ConditionsText() {
     std::string text =
         "\n### Conditions\n\n"
@@ -703,16 +742,29 @@ std::string SCA_KorvantaProtocolDoc::Enumerations() {
                     {SCA_LEVEL_INFO, "information"},
                     {SCA_LEVEL_WARNING, "warning"},
                     {SCA_LEVEL_ERROR, "error"}}) +
-        "### Counter types\n\n"
-        "A counter's type (\"CounterType\") is an id of the counter-type vocabulary:\n\n"
-        "| id | name | description |\n|---|---|---|\n";
-    constexpr uint32_t kLastType = 1000;
-    for (uint32_t type = 1; type <= kLastType; ++type) {
-        const char* name = SCA_PerfMonCounter::GetTypeName(type);
-        if (std::strcmp(name, "INV") != 0) {
-            text += "| " + Number(type) + " | " + name + " | " +
-                    SCA_PerfMonCounter::GetTypeDescription(type) + " |\n";
-        }
+        CounterTypes() + ProcessCpuText() + OldestInstanceText();
+    return text;
+}
+
+std::string SCA_KorvantaProtocolDoc::UnitName(uint32_t units) {
+    switch (units) {
+    case SCA_TEZ_UNITS_PERCENT:
+        return "%";
+    case SCA_TEZ_UNITS_BYTES:
+        return "bytes";
+    case SCA_TEZ_UNITS_BYTES_PER_SEC:
+        return "bytes/s";
+    case SCA_TEZ_UNITS_PER_SEC:
+        return "per second";
+    case SCA_TEZ_UNITS_MSEC:
+        return "ms";
+    case SCA_TEZ_UNITS_MHZ:
+        return "MHz";
+    case SCA_TEZ_UNITS_SECONDS:
+        return "seconds";
+    case SCA_TEZ_UNITS_BITS_PER_SEC:
+        return "bit/s";
+    default:
+        return "count";
     }
-    return text + "\n" + ProcessCpuText();
 }

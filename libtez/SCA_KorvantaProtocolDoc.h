@@ -45,4 +45,6 @@ public:
     static std::string Session(const SessionLimits& limits);
     static std::string Replies();
     static std::string Enumerations();
+    // The word the counter-type table gives a unit (SCA_TEZ_UNITS_*).
+    static std::string UnitName(uint32_t units);
 };

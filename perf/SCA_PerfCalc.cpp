@@ -83,7 +83,9 @@ tagSCA_PROC_FIGURES SCA_PerfCalc::ProcessFigures(const tagSCA_PROC_SAMPLE* befor
                                                  std::optional<double> seconds) {
     const tagSCA_PID_STAT& b = now.Stat;
     tagSCA_PROC_FIGURES figures;
-    figures.Memory = static_cast<double>(b.RssPages) * PageSize();
+    if (now.ResidentPages) {
+        figures.Memory = static_cast<double>(*now.ResidentPages) * PageSize();
+    }
     figures.Threads = static_cast<double>(b.Threads);
     if (now.Handles) {
         figures.Handles = static_cast<double>(*now.Handles);

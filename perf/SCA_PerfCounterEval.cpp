@@ -701,8 +701,16 @@ bool IsShare(M metric) {
 }
 
 // What a figure needs of one process beyond its stat, read only when the metric needs it.
-tagSCA_PROC_SAMPLE SampleOf(const tagSCA_PID_STAT& stat, M metric, SCA_PerfSnapshot& snapshot) {
-    tagSCA_PROC_SAMPLE sample{stat, std::nullopt, std::nullopt, std::nullopt};
+// Nothing when the process has gone since its stat was read (its statm is open to everyone).
+std::optional<tagSCA_PROC_SAMPLE> SampleOf(const tagSCA_PID_STAT& stat, M metric,
+                                           SCA_PerfSnapshot& snapshot) {
+    tagSCA_PROC_SAMPLE sample{stat, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    if (metric == M::ProcMemory) {
+        sample.ResidentPages = snapshot.GetProcessResident(stat.Pid);
+        if (!sample.ResidentPages) {
+            return std::nullopt;
+        }
+    }
     if (metric >= M::ProcDataRate && metric <= M::ProcWriteIops) {
         sample.Io = snapshot.GetProcessIo(stat.Pid);
     }
@@ -741,11 +749,15 @@ Value SumFigure(M metric, const std::vector<const tagSCA_PID_STAT*>& matching,
         if (!gauge && q == nullptr) {
             continue;
         }
-        const tagSCA_PROC_SAMPLE current = SampleOf(*p, metric, now);
+        const std::optional<tagSCA_PROC_SAMPLE> current = SampleOf(*p, metric, now);
+        if (!current) {
+            continue;
+        }
         const tagSCA_PROC_SAMPLE previous =
-            q != nullptr ? SampleOf(*q, metric, *before) : tagSCA_PROC_SAMPLE{};
+            q != nullptr ? SampleOf(*q, metric, *before).value_or(tagSCA_PROC_SAMPLE{})
+                         : tagSCA_PROC_SAMPLE{};
         const tagSCA_PROC_FIGURES figures = SCA_PerfCalc::ProcessFigures(
-            q != nullptr ? &previous : nullptr, current, machineBefore, machineNow, seconds);
+            q != nullptr ? &previous : nullptr, *current, machineBefore, machineNow, seconds);
         const std::optional<double>& value = figures.*figure;
         if (!value) {
             return std::nullopt;

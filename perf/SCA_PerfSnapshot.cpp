@@ -239,6 +239,12 @@ std::optional<uint64_t> SCA_PerfSnapshot::GetProcessHandles(uint32_t pid) {
     });
 }
 
+std::optional<uint64_t> SCA_PerfSnapshot::GetProcessResident(uint32_t pid) {
+    return GetKeyed(m_ProcessResident, pid, [this, pid]() -> std::optional<uint64_t> {
+        return m_ProcReader.ReadResident(pid);
+    });
+}
+
 std::optional<tagSCA_CPU_FREQ> SCA_PerfSnapshot::GetCpuFreq(uint32_t cpu) {
     return GetKeyed(m_CpuFreq, cpu, [this, cpu]() -> std::optional<tagSCA_CPU_FREQ> {
         const std::string folder =

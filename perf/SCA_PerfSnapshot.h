@@ -71,6 +71,7 @@ public:
     std::optional<uint64_t> GetTcpEstablished(bool v6);
     std::optional<tagSCA_PID_IO> GetProcessIo(uint32_t pid);
     std::optional<uint64_t> GetProcessHandles(uint32_t pid);
+    std::optional<uint64_t> GetProcessResident(uint32_t pid); // pages
     std::optional<tagSCA_CPU_FREQ> GetCpuFreq(uint32_t cpu);
     // Microseconds spent in the idle state of that name ("C1") since boot.
     std::optional<uint64_t> GetCpuIdleTime(uint32_t cpu, const std::string& state);
@@ -138,6 +139,7 @@ private:
     Slot<std::map<std::string, uint64_t>> m_PrintJobs;
     std::map<uint32_t, std::optional<tagSCA_PID_IO>> m_ProcessIo;
     std::map<uint32_t, std::optional<uint64_t>> m_ProcessHandles;
+    std::map<uint32_t, std::optional<uint64_t>> m_ProcessResident;
     std::map<uint32_t, std::optional<tagSCA_CPU_FREQ>> m_CpuFreq;
     std::map<std::pair<uint32_t, std::string>, std::optional<uint64_t>> m_CpuIdle;
     std::map<std::string, std::optional<uint64_t>> m_LinkSpeed;

@@ -28,7 +28,6 @@ enum PidStatField : size_t {
     kNice = 19,
     kThreads = 20,
     kStartTicks = 22,
-    kRss = 24,
 };
 
 // Cuts the next line (without its newline) off text.
@@ -331,8 +330,8 @@ std::optional<tagSCA_PID_STAT> SCA_ProcParser::ParsePidStat(std::string_view tex
     }
     stat.Name = std::string(text.substr(open + 1, close - open - 1));
     std::string_view rest = text.substr(close + 1);
-    std::string_view fields[kRss + 1];
-    for (size_t i = kState; i <= kRss; ++i) {
+    std::string_view fields[kStartTicks + 1];
+    for (size_t i = kState; i <= kStartTicks; ++i) {
         fields[i] = NextToken(rest);
     }
     if (fields[kState].empty() || !ToNumber(fields[kParent], &stat.ParentPid) ||
@@ -343,8 +342,7 @@ std::optional<tagSCA_PID_STAT> SCA_ProcParser::ParsePidStat(std::string_view tex
         !ToNumber(fields[kSystemTicks], &stat.SystemTicks) ||
         !ToSigned(fields[kPriority], &stat.Priority) || !ToSigned(fields[kNice], &stat.Nice) ||
         !ToNumber(fields[kThreads], &stat.Threads) ||
-        !ToNumber(fields[kStartTicks], &stat.StartTicks) ||
-        !ToNumber(fields[kRss], &stat.RssPages)) {
+        !ToNumber(fields[kStartTicks], &stat.StartTicks)) {
         return std::nullopt;
     }
     stat.State = fields[kState].front();

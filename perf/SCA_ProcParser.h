@@ -94,7 +94,6 @@ struct tagSCA_PID_STAT {
     uint64_t SystemTicks = 0;
     uint64_t Threads = 0;
     uint64_t StartTicks = 0; // since boot
-    uint64_t RssPages = 0;
 };
 
 struct tagSCA_PID_IO {

@@ -27,6 +27,8 @@ constexpr size_t kPathSize = 4096;
 constexpr size_t kPidNameSize = 16;
 constexpr char kDeletedSuffix[] = " (deleted)";
 constexpr uint64_t kNsPerAbsUnit = 100;
+// statm: size resident shared text lib data dirty, in pages.
+constexpr uint32_t kStatmResident = 1;
 
 // Closes a descriptor at the end of a scope.
 class FdGuard {
@@ -176,6 +178,11 @@ std::optional<tagSCA_PID_IO> SCA_ProcReader::ReadIoAt(int dirFd) {
     return ReadAt(dirFd, "io") ? SCA_ProcParser::ParsePidIo(Text()) : std::nullopt;
 }
 
+std::optional<uint64_t> SCA_ProcReader::ReadResidentAt(int dirFd) {
+    return ReadAt(dirFd, "statm") ? SCA_ProcParser::ParseNthNumber(Text(), kStatmResident)
+                                  : std::nullopt;
+}
+
 std::optional<uint32_t> SCA_ProcReader::CountHandlesAt(int dirFd) {
     const int fd = openat(dirFd, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -212,6 +219,11 @@ std::optional<tagSCA_PID_IO> SCA_ProcReader::ReadIo(uint32_t pid) {
     return dir.Get() >= 0 ? ReadIoAt(dir.Get()) : std::nullopt;
 }
 
+std::optional<uint64_t> SCA_ProcReader::ReadResident(uint32_t pid) {
+    const FdGuard dir(OpenProcess(pid));
+    return dir.Get() >= 0 ? ReadResidentAt(dir.Get()) : std::nullopt;
+}
+
 std::optional<uint32_t> SCA_ProcReader::CountHandles(uint32_t pid) {
     const FdGuard dir(OpenProcess(pid));
     return dir.Get() >= 0 ? CountHandlesAt(dir.Get()) : std::nullopt;
@@ -228,6 +240,11 @@ int SCA_ProcReader::ReadSample(uint32_t pid, tagSCA_PROC_SAMPLE* sample) {
     const FdGuard dir(OpenProcess(pid));
     auto stat = dir.Get() >= 0 ? ReadStatAt(dir.Get()) : std::nullopt;
     if (!stat || (stat->Flags & SCA_PROC_FLAG_KERNEL_THREAD) != 0 || HasEnded(*stat)) {
+        return 0;
+    }
+    // statm is open to every reader: when it cannot be read, the process has gone since.
+    sample->ResidentPages = ReadResidentAt(dir.Get());
+    if (!sample->ResidentPages) {
         return 0;
     }
     sample->Stat = std::move(*stat);

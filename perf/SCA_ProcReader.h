@@ -47,8 +47,10 @@ public:
     std::optional<tagSCA_PID_STAT> ReadStat(uint32_t pid);
     std::optional<tagSCA_PID_IO> ReadIo(uint32_t pid);
     std::optional<uint32_t> CountHandles(uint32_t pid);
-    // Reads stat, io, the fd folder and the owner of pid into *sample. 0 when the process is
-    // gone, has ended (HasEnded) or is a kernel thread.
+    // The resident pages of statm, the figure ps and status show.
+    std::optional<uint64_t> ReadResident(uint32_t pid);
+    // Reads stat, statm, io, the fd folder and the owner of pid into *sample. 0 when the
+    // process is gone, has ended (HasEnded) or is a kernel thread.
     int ReadSample(uint32_t pid, tagSCA_PROC_SAMPLE* sample);
     // 1 when stat is of a process that has exited, or is exiting, and only waits for its
     // parent to take its exit status: it has no memory, files or I/O left, so a reading of it
@@ -81,6 +83,7 @@ private:
     std::string_view Text() const { return {m_Buffer.data(), m_Length}; }
     std::optional<tagSCA_PID_STAT> ReadStatAt(int dirFd);
     std::optional<tagSCA_PID_IO> ReadIoAt(int dirFd);
+    std::optional<uint64_t> ReadResidentAt(int dirFd);
     static std::optional<uint32_t> CountHandlesAt(int dirFd);
     static std::optional<uint32_t> ReadOwner(int dirFd);
     void ResolveName(int dirFd, std::string* name);

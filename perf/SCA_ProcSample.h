@@ -6,13 +6,15 @@
 
 #include "perf/SCA_ProcParser.h"
 
-// What one reading takes of one process: its stat, and what the optional files tell (another
-// user's io and fd folder are closed to an unprivileged reader, so those may be missing).
+// What one reading takes of one process: its stat, its resident pages, and what the optional
+// files tell (another user's io and fd folder are closed to an unprivileged reader, so those may
+// be missing).
 struct tagSCA_PROC_SAMPLE {
     tagSCA_PID_STAT Stat;
     std::optional<tagSCA_PID_IO> Io;
-    std::optional<uint32_t> Handles; // open descriptors
-    std::optional<uint32_t> Uid;     // the owner
+    std::optional<uint32_t> Handles;       // open descriptors
+    std::optional<uint32_t> Uid;           // the owner
+    std::optional<uint64_t> ResidentPages; // of statm: stat's figure is only an estimate
 };
 
 // The figures of one process as every monitor shows them: gauges from one reading, shares and

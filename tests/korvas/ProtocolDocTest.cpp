@@ -4,8 +4,10 @@
 // one of them.
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "libtez/SCA_KorvantaProtocolDoc.h"
 #include "model/SCA_ConfigObj.h"
 #include "model/SCA_StringStor.h"
+#include "model/SCA_TezCounterMeta.h"
 #include "net/SCA_KorvantaLogin.h"
 #include "net/SCA_NetCommandDoc.h"
 #include "net/SCA_NetTransport.h"
@@ -61,6 +64,45 @@ TEST(ProtocolDocTest, TheCheckedInReferenceIsWhatTheCodeWrites) {
     stored << file.rdbuf();
     EXPECT_EQ(stored.str(), expected)
         << path << " is stale: run the test with KORVANTA_WRITE_PROTOCOL_DOC=1";
+}
+
+// The counter-type table of the checked-in reference, read as a reader would: every type the
+// service offers has one row with the display text and unit the code gives it, and a
+// definition; no row names a type the service does not offer.
+TEST(ProtocolDocTest, TheCounterTableHasOneRowForEachTypeOfferedAsTheCodeNamesIt) {
+    std::ifstream file(std::string(korvanta_test::SourceDir()) + "/docs/protocol.md");
+    std::map<uint32_t, int> rowsOf;
+    bool inTable = false;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("### ", 0) == 0) {
+            inTable = line == "### Counter types";
+        }
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, '|');) {
+            cells.push_back(cell.size() >= 2 ? cell.substr(1, cell.size() - 2) : cell);
+        }
+        if (!inTable || cells.size() != 6 ||
+            cells[1].find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const uint32_t type = static_cast<uint32_t>(std::stoul(cells[1]));
+        ++rowsOf[type];
+        if (SCA_TezGetCounterMeta(type) == nullptr) {
+            ADD_FAILURE() << "a row names type " << type << ", which the service does not offer";
+            continue;
+        }
+        EXPECT_EQ(cells[3], SCA_TezGetCounterDescr(type)) << "display text of " << type;
+        EXPECT_EQ(cells[4], SCA_KorvantaProtocolDoc::UnitName(SCA_TezGetCounterUnits(type)))
+            << "unit of " << type;
+        EXPECT_GT(cells[5].size(), 20u) << "definition of " << type;
+    }
+    constexpr uint32_t kBeyondEveryType = 1000;
+    for (uint32_t type = 0; type <= kBeyondEveryType; ++type) {
+        if (SCA_TezGetCounterMeta(type) != nullptr) {
+            EXPECT_EQ(rowsOf[type], 1) << "rows of type " << type;
+        }
+    }
 }
 
 // The worked login of the reference, worked out apart from this code, is what this code does:

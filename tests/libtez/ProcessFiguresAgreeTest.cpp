@@ -122,7 +122,8 @@ TEST_F(ProcessFiguresAgreeTest, ANameAndAPidShowTheSameFiguresInBothMonitors) {
     EXPECT_DOUBLE_EQ(20.0, *NameValue(SCA_COUNTER_PROCESS_CPU_USAGE, "worker"))
         << "200 of the computer's 1000 ticks";
     EXPECT_DOUBLE_EQ(15.0, *PidValue(SCA_COUNTER_PROCESS_CPU_USAGE, "worker", 100));
-    EXPECT_DOUBLE_EQ(3000.0 * 4096, *NameValue(SCA_COUNTER_PROCESS_MEM_USED, "worker"));
+    EXPECT_DOUBLE_EQ(3100.0 * 4096, *NameValue(SCA_COUNTER_PROCESS_MEM_USED, "worker"))
+        << "statm's resident pages, not stat's";
     EXPECT_DOUBLE_EQ(12000.0, *PidValue(SCA_COUNTER_PROCESS_DATA_RATE, "worker", 100));
     EXPECT_FALSE(NameValue(SCA_COUNTER_PROCESS_HANDLES, "worker"))
         << "pid 200's descriptors cannot be read: the name has no count, not pid 100's alone";

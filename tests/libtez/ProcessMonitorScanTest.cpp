@@ -77,7 +77,7 @@ TEST_F(ProcessMonitorScanTest, StatusListGroupsByNameInTenTokens) {
     const tagSCA_TEZ_PROCESS_STATUS& worker = status.at("korva-worker");
     EXPECT_EQ(1u, worker.InstanceCount) << "pid 500 ended, 100 is left";
     EXPECT_DOUBLE_EQ(50.0, worker.Measure[0]);
-    EXPECT_DOUBLE_EQ(4096.0 * 1024.0, worker.Measure[1]);
+    EXPECT_DOUBLE_EQ(4096.0 * 1100.0, worker.Measure[1]) << "statm's resident pages, not stat's";
     EXPECT_DOUBLE_EQ(4.0, worker.Measure[2]);
     EXPECT_DOUBLE_EQ(5.0, worker.Measure[3]);
     EXPECT_EQ(SCA_REP_STATUS_MESSAGE, worker.RepStatus);

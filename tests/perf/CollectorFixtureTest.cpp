@@ -247,7 +247,7 @@ TEST(CollectorFixtureTest, ProcessesAndTheSystem) {
     ExpectValue(15.0, proc.Value(43, "100"), "by process id");
     ExpectValue(10.0, proc.Value(44, "100"), "user");
     ExpectValue(5.0, proc.Value(45, "100"), "system");
-    ExpectValue(3000.0 * 4096, proc.Value(46, "worker"), "resident pages");
+    ExpectValue(3100.0 * 4096, proc.Value(46, "worker"), "statm's resident pages, not stat's");
     ExpectValue(3.0, proc.Value(47, "100"), "open descriptors");
     ExpectValue(6.0, proc.Value(48, "worker"), "threads");
     ExpectValue(12000.0, proc.Value(51, "100"), "24000 bytes in 2 s");

@@ -82,7 +82,6 @@ TEST(ProcParserTest, ProcessNamesMayHoldBlanksAndParentheses) {
     EXPECT_EQ(16u, stat->SystemTicks);
     EXPECT_EQ(3u, stat->Threads);
     EXPECT_EQ(22u, stat->StartTicks);
-    EXPECT_EQ(24u, stat->RssPages);
     EXPECT_FALSE(SCA_ProcParser::ParsePidStat("42 (cut) S 7 42"));
     EXPECT_FALSE(SCA_ProcParser::ParsePidStat(") 42 (x"));
 }

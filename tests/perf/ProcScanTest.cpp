@@ -49,7 +49,7 @@ TEST_F(ProcScanTest, RatesAndSharesComeFromTheTwoSamples) {
     EXPECT_FALSE(worker->IsNew);
     // 200 ticks of the 400 the computer's two CPUs counted.
     EXPECT_DOUBLE_EQ(50.0, *f.Cpu);
-    EXPECT_DOUBLE_EQ(4096.0 * 1024.0, *f.Memory);
+    EXPECT_DOUBLE_EQ(4096.0 * 1100.0, *f.Memory) << "statm's resident pages, not stat's 1024";
     EXPECT_DOUBLE_EQ(4.0, *f.Threads);
     EXPECT_DOUBLE_EQ(5.0, *f.Handles);
     EXPECT_DOUBLE_EQ(2000.0, *f.ReadRate);  // (5000 - 1000) / 2
@@ -74,6 +74,7 @@ TEST_F(ProcScanTest, AReusedPidIsAnEndAndAStartAndGoneOrKernelProcessesAreSkippe
     const auto& current = scanner.GetCurrent();
     EXPECT_EQ(nullptr, Find(current, 300)) << "kernel thread";
     EXPECT_EQ(nullptr, Find(current, 700)) << "vanished between listing and reading";
+    EXPECT_EQ(nullptr, Find(current, 800)) << "vanished between its stat and its statm";
     EXPECT_EQ(nullptr, Find(current, 500)) << "exited, its parent yet to take its status";
     const tagSCA_PROC_ENTRY* reused = Find(current, 400);
     ASSERT_NE(nullptr, reused);
@@ -119,7 +120,7 @@ TEST(ProcFiguresTest, NoValueWithoutTimeOrWhenACounterGoesBack) {
     tagSCA_PROC_SAMPLE before;
     before.Stat.UserTicks = 10;
     before.Stat.MinorFaults = 5;
-    before.Stat.RssPages = 3;
+    before.ResidentPages = 3;
     tagSCA_PROC_SAMPLE after = before;
     after.Stat.UserTicks = 20;
     EXPECT_FALSE(SCA_PerfCalc::ProcessFigures(&before, after, 100, 200, 0.0).FaultRate);
