@@ -1053,6 +1053,10 @@ TEST_F(LiveWindow, AnExportedConfigurationHoldsNoPasswordAndItsImportAsksForOne)
         {"without a password, cancelled", &exported, nullptr, true, false, " n3w pass "},
         {"with its own password", &older, "unused", false, true, "from-the-file"},
     };
+    // The service's two monitors ran: the import stops them and leaves them so.
+    const char* const imported =
+        "Server configuration imported.\n2 monitors stopped for the "
+        "import: select them and choose Start Monitor to start them again.";
     m_Hook.Answer = QMessageBox::Ok;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1075,7 +1079,7 @@ TEST_F(LiveWindow, AnExportedConfigurationHoldsNoPasswordAndItsImportAsksForOne)
         ASSERT_TRUE(
             korvac_test::ChooseMenuEntry(m_Window.get(), "File", "Import Configuration ..."));
         EXPECT_EQ(asked, c.Asked);
-        EXPECT_EQ(BoxShown("Server configuration imported."), c.Imported);
+        EXPECT_EQ(BoxShown(imported), c.Imported);
         EXPECT_EQ(m_Service.Count("StopAllMonitors"), stops + (c.Imported ? 1 : 0));
         EXPECT_EQ(m_Service.ServerPassword, c.Password);
         // The next connection logs in with what the service now expects.
