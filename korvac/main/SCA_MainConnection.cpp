@@ -168,23 +168,24 @@ void SCA_MainConnection::SessionClosed() {
 }
 
 void SCA_MainConnection::ConnectionLost(const QString& text, uint32_t refusals) {
+    m_RetryHeld = false;
     if (refusals == 0) {
         m_RetryAt.reset();
         m_DisconnectedText = text;
         return;
     }
     const uint32_t size = m_Context.Session->RefusedBytes();
-    const QString refused = QStringLiteral("reply of %1 bytes over the limit of %2: start with "
-                                           "-max_reply %3")
-                                .arg(size)
-                                .arg(SCA_ClientSession::GetMaxReplyBytes())
-                                .arg(SCA_ClientSession::MaxReplyFor(size));
+    m_RefusedText = QStringLiteral("reply of %1 bytes over the limit of %2: start with "
+                                   "-max_reply %3")
+                        .arg(size)
+                        .arg(SCA_ClientSession::GetMaxReplyBytes())
+                        .arg(SCA_ClientSession::MaxReplyFor(size));
     // Only a login that was saved is tried again by itself (a first one that failed was not):
     // without one, no next try is promised.
     SavedLogin saved(*m_Context.UserConfig);
     if (!m_AutoConnect || !HasSavedLogin(saved.Host, saved.Password)) {
         m_RetryAt.reset();
-        m_DisconnectedText = refused.at(0).toUpper() + refused.mid(1);
+        m_DisconnectedText = m_RefusedText.at(0).toUpper() + m_RefusedText.mid(1);
         return;
     }
     // The service will send the same reply again: each try waits longer than the last. The
@@ -198,7 +199,20 @@ void SCA_MainConnection::ConnectionLost(const QString& text, uint32_t refusals) 
     SCA_ConvertAbsTime(clock.AbsTime() + uint64_t{pauseMs} * kAbsTimePerMs, nullptr, &next);
     SCA_FormatTimeString(&next, nextText, sizeof(nextText));
     m_DisconnectedText =
-        QStringLiteral("Next try at %1 - %2").arg(QString::fromLatin1(nextText), refused);
+        QStringLiteral("Next try at %1 - %2").arg(QString::fromLatin1(nextText), m_RefusedText);
+}
+
+void SCA_MainConnection::HoldTry() {
+    if (!m_AutoConnect || m_Context.Session->IsConnected() || !m_RetryAt.has_value() ||
+        m_RetryHeld || SCA_GetClock().Now() < *m_RetryAt) {
+        return;
+    }
+    // The time promised has passed while a window holds the reconnection back: the try comes
+    // at the first tick after it closes, a time only the user decides.
+    m_RetryHeld = true;
+    m_DisconnectedText =
+        QStringLiteral("Next try once the open window is closed - %1").arg(m_RefusedText);
+    emit DisconnectedTextChanged(m_DisconnectedText);
 }
 
 uint32_t SCA_MainConnection::RefusedPauseMs(uint32_t refusals) {
@@ -257,7 +271,11 @@ void SCA_MainConnection::ConnectSoon() {
 }
 
 void SCA_MainConnection::Tick(uint32_t tickCount) {
-    if (!m_AutoConnect || m_Context.Session->IsConnected() || m_ConnectDialogOpen) {
+    if (!m_AutoConnect || m_Context.Session->IsConnected()) {
+        return;
+    }
+    if (m_ConnectDialogOpen) {
+        HoldTry();
         return;
     }
     if (m_RetryAt.has_value()) {

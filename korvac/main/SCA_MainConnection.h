@@ -44,6 +44,9 @@ public:
     // One tick of the window's timer: every sixth tries the saved login again while the window
     // is disconnected and reconnects; after replies over the limit, once the pause is over.
     void Tick(uint32_t tickCount);
+    // A tick that an open window held back: a try after a reply over the limit that is due
+    // waits for the window to close, and the status line says so instead of a time gone by.
+    void HoldTry();
     // The pause before the next try after refusals replies over the limit in a row: doubling
     // from the first, up to the longest.
     static constexpr uint32_t kFirstRefusedPauseMs = 6000;
@@ -77,6 +80,8 @@ signals:
     void ServersChanged(const QByteArray& host);
     // The window is to be as it is without a service.
     void Reset();
+    // What the status line says while disconnected changed without a change of connection.
+    void DisconnectedTextChanged(const QString& text);
 
 private:
     // Connects with the saved values or a known server's, reporting failures; stores the
@@ -103,4 +108,7 @@ private:
     QString m_DisconnectedText;
     // When the reconnection may try again after a reply over the limit (none: at its pace).
     std::optional<SCA_Clock::Monotonic> m_RetryAt;
+    // The status line's account of that reply, without the time of the next try.
+    QString m_RefusedText;
+    bool m_RetryHeld = false;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QLabel>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -68,6 +69,12 @@ SCA_SrvGui::SCA_SrvGui(QApplication* app)
     m_Connection = new SCA_MainConnection(CommandContext(), this, m_Poll);
     connect(m_Connection, &SCA_MainConnection::LoggedIn, this, &SCA_SrvGui::ShowConnected);
     connect(m_Connection, &SCA_MainConnection::Reset, this, &SCA_SrvGui::ResetDisconnected);
+    connect(m_Connection, &SCA_MainConnection::DisconnectedTextChanged, this,
+            [this](const QString& text) {
+                if (m_StatusLabel != nullptr) {
+                    m_StatusLabel->setText(text);
+                }
+            });
     m_WindowHost = std::make_unique<SCA_MainWindowHost>(m_Poll, m_Connection);
     m_AddCommands = new SCA_AddMonitorCommands(CommandContext());
     m_MonitorCommands = new SCA_MainMonitorCommands(CommandContext(), this, m_Poll, m_AddCommands);

@@ -165,6 +165,9 @@ private:
     // Starts again the monitors an import stopped, after the service refused the
     // configuration: the answer says so, or names those that would not start.
     void RestartStopped(const SCA_StoppedMonitors& stopped, CommandAnswer* answer);
+    // The answer to an import the service took: the monitors it stopped stay stopped, and
+    // the answer says how many and how the user starts them again.
+    static QString ImportedText(const SCA_StoppedMonitors& stopped);
     // A tick of the window's timer: the badge, the update check, the poll, the reconnection.
     void Tick();
     // What the command groups work with.

@@ -250,7 +250,19 @@ void SCA_SrvGui::ImportConfiguration() {
     }
     RememberServiceLogin(m_ServerUserConfig);
     m_Poll->UpdateStatus(1);
-    ShowMessage(this, SCA_LEVEL_INFO, "Server configuration imported.");
+    ShowMessage(this, SCA_LEVEL_INFO, ImportedText(stopped).toUtf8().constData());
+}
+
+QString SCA_SrvGui::ImportedText(const SCA_StoppedMonitors& stopped) {
+    const QString imported = QStringLiteral("Server configuration imported.");
+    const auto count = static_cast<uint32_t>(stopped.Count());
+    if (count == 0) {
+        return imported;
+    }
+    return QStringLiteral("%1\n%2 stopped for the import: select %3 and choose Start Monitor to "
+                          "start %3 again.")
+        .arg(imported, SCA_MonitorsView::CountText(count, "monitor", "monitors"),
+             QLatin1String(count == 1 ? "it" : "them"));
 }
 
 void SCA_SrvGui::RestartStopped(const SCA_StoppedMonitors& stopped, CommandAnswer* answer) {

@@ -21,7 +21,11 @@ void SCA_SrvGui::Tick() {
     UpdateErrorBadge();
     m_UpdateCheck->Collect();
     // A call in flight holds the tick: the next one polls again.
-    if (m_UpdateLock >= 1 || m_Session->IsWaiting()) {
+    if (m_Session->IsWaiting()) {
+        return;
+    }
+    if (m_UpdateLock >= 1) {
+        m_Connection->HoldTry();
         return;
     }
     if (m_Session->IsConnected() && m_TickCount % 2 == 0) {

@@ -686,6 +686,7 @@ TEST_F(LiveWindow, FramesThatMisbehaveOnTheWireAreRefusedAndTheWindowRecovers) {
 // log nothing more, and no error or box comes. Once a poll is answered, a new one is told
 // again. The same reply comes again at each try: the pauses between the tries double from 6 s
 // to 96 s, the status bar says when the next comes, and no minute sees more than 4 tries.
+// A box left open past that time holds the try back, and the status bar says so.
 TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnects) {
     SCA_ManualClock clock;
     const Answer healthyStatus = m_Service.StandingOf("GetStatusEx");
@@ -778,6 +779,20 @@ TEST_F(LiveWindow, AReplyOverTheLimitIsToldOnceWithItsSizeWhileTheWindowReconnec
     }
     EXPECT_EQ(Logged(refusedAgain.toUtf8().constData()), 0) << "told once, as the first";
     EXPECT_TRUE(m_Hook.Boxes.empty());
+
+    // A box open when the time comes holds the try back: the line says what the try waits
+    // for instead of a time gone by, and the try comes at the first tick after it closes.
+    const QString account = Status().mid(Status().indexOf(QStringLiteral(" - ")));
+    {
+        const SCA_GuiUpdateLock box(m_Window.get());
+        clock.Advance(std::chrono::milliseconds(SCA_MainConnection::kLongestRefusedPauseMs));
+        Tick();
+        EXPECT_FALSE(ReconnectTimer()->isActive());
+        EXPECT_EQ(Status(), QStringLiteral("Next try once the open window is closed") + account);
+    }
+    Tick();
+    EXPECT_TRUE(ReconnectTimer()->isActive());
+    ReconnectTimer()->stop();
 
     // A poll answered ends the pauses: the next refusal pauses for the first pause again, and
     // is told again.
@@ -1038,6 +1053,10 @@ TEST_F(LiveWindow, AnExportedConfigurationHoldsNoPasswordAndItsImportAsksForOne)
         {"without a password, cancelled", &exported, nullptr, true, false, " n3w pass "},
         {"with its own password", &older, "unused", false, true, "from-the-file"},
     };
+    // The service's two monitors ran: the import stops them and leaves them so.
+    const char* const imported =
+        "Server configuration imported.\n2 monitors stopped for the "
+        "import: select them and choose Start Monitor to start them again.";
     m_Hook.Answer = QMessageBox::Ok;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1060,7 +1079,7 @@ TEST_F(LiveWindow, AnExportedConfigurationHoldsNoPasswordAndItsImportAsksForOne)
         ASSERT_TRUE(
             korvac_test::ChooseMenuEntry(m_Window.get(), "File", "Import Configuration ..."));
         EXPECT_EQ(asked, c.Asked);
-        EXPECT_EQ(BoxShown("Server configuration imported."), c.Imported);
+        EXPECT_EQ(BoxShown(imported), c.Imported);
         EXPECT_EQ(m_Service.Count("StopAllMonitors"), stops + (c.Imported ? 1 : 0));
         EXPECT_EQ(m_Service.ServerPassword, c.Password);
         // The next connection logs in with what the service now expects.
