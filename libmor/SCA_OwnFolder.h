@@ -33,7 +33,8 @@ struct tagSCA_OWN_FAULT {
 
 // Checks the folder at path: one of owners owns it and neither its group nor others may write
 // it. A link at path is followed when links is Follow (a folder the administrator named may be
-// one); else it is refused with SCA_FILE_ERROR_LINK. A missing folder passes. 0 with the fault.
+// one); else it is refused with SCA_FILE_ERROR_LINK. A folder that is missing or cannot be
+// reached passes: whoever uses it says why it cannot. 0 with the fault.
 int SCA_CheckOwnFolder(const char* path, SCA_Links links, const tagSCA_OWNERS& owners,
                        tagSCA_OWN_FAULT* fault);
 
