@@ -161,7 +161,9 @@ int SCA_CheckOwnFile(const char* path, const tagSCA_OWNERS& owners, tagSCA_OWN_F
     if (!CheckOwnerAndWriters(path, info, owners, "600", fault)) {
         return 0;
     }
-    if ((info.st_mode & kOthersAccess) != 0 && info.st_uid == owners.User) {
+    // A file with another name keeps its mode: that is the other name's too, and the service
+    // gives its own name a fresh file before it writes.
+    if ((info.st_mode & kOthersAccess) != 0 && info.st_uid == owners.User && info.st_nlink == 1) {
         if (::chmod(path, kOwnFileMode) != 0) {
             return Fail(fault, path, static_cast<uint32_t>(errno),
                         std::string("chmod 600 ") + ShellWord(path));

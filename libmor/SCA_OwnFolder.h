@@ -45,7 +45,8 @@ int SCA_CheckOwnFolderPath(const char* base, const char* folder, const tagSCA_OW
                            tagSCA_OWN_FAULT* fault);
 
 // Checks the regular file at path as SCA_CheckOwnFolder does. A file of the process's user that
-// its group or others may read is made 0600 and *tightened (may be null) is set to 1. A missing
+// its group or others may read, and that has no other name, is made 0600 and *tightened (may be
+// null) is set to 1. A missing
 // path, a link or anything but a regular file passes: the program refuses those when it opens them.
 int SCA_CheckOwnFile(const char* path, const tagSCA_OWNERS& owners, tagSCA_OWN_FAULT* fault,
                      int* tightened);

@@ -567,6 +567,7 @@ TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothin
     const std::string target = outside / "target";
     const std::string targetBytes = "the user's own file\n";
     std::ofstream(target, std::ios::binary) << targetBytes;
+    const std::filesystem::perms targetMode = std::filesystem::status(target).permissions();
     long soundPeakKb = 0;
     {
         korvanta_test::TempDir home;
@@ -616,6 +617,8 @@ TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothin
             std::ifstream in(target, std::ios::binary);
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), targetBytes)
                 << "the file outside the folder changed";
+            EXPECT_EQ(std::filesystem::status(target).permissions(), targetMode)
+                << "the mode of the file outside the folder changed";
             EXPECT_LE(second.PeakKb(), soundPeakKb + kMemoryMarginKb)
                 << "a start on sound files took " << soundPeakKb << " KiB";
         }
