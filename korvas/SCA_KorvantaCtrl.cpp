@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <syslog.h>
+#include <vector>
 
 #include "korvas/SCA_ConsoleInput.h"
 #include "korvas/SCA_KorvantaFact.h"
@@ -17,6 +18,7 @@
 #include "libmor/SCA_FileName.h"
 #include "libmor/SCA_FileSystem.h"
 #include "libmor/SCA_Limits.h"
+#include "libmor/SCA_OwnFolder.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_ReportText.h"
 #include "libmor/SCA_String.h"
@@ -41,6 +43,8 @@ constexpr uint32_t kStopWaitForRoomMs = 30000;
 constexpr uint32_t kStopRetryMs = 1000;
 constexpr uint32_t kMaxOptionValue = 1023;
 constexpr size_t kSystemLogSize = 712;
+// The account the packaged service runs as: a run as root may share its folder.
+constexpr const char* kServiceAccount = "korvanta";
 
 int StoreCode(uint32_t* code, uint32_t value) {
     if (code != nullptr) {
@@ -149,6 +153,11 @@ int SCA_KorvantaCtrl::Init(uint32_t argc, char** argv, uint32_t* code) {
         m_Console = 1;
     }
     m_Params.GetField("conf_name", configName, sizeof(configName));
+    char folder[4096];
+    if (SCA_GetConfigFolder(SCA_TezConfigSide::Service, folder, sizeof(folder)) &&
+        !IsOwnFolder(folder, nullptr)) {
+        return StoreCode(code, SCA_KORVAS_FOLDER_NOT_OWN);
+    }
     if (!SCA_LoadProductConfig(&m_Config, configName, SCA_TezConfigSide::Service, code)) {
         return 0;
     }
@@ -164,7 +173,35 @@ int SCA_KorvantaCtrl::Init(uint32_t argc, char** argv, uint32_t* code) {
     }
     m_Monitors.SetConfigDir(m_Config.GetConfigFolder());
     UseReportsFolder();
+    if (!IsOwnFolder(m_ReportIndex.GetReportsDir(), m_Config.GetConfigFolder())) {
+        return StoreCode(code, SCA_KORVAS_FOLDER_NOT_OWN);
+    }
     m_ReportIndex.Load();
+    return 1;
+}
+
+int SCA_KorvantaCtrl::IsOwnFolder(const char* folder, const char* below) {
+    auto report = SCA_GetReportFunction(__FILE__, __LINE__);
+    const tagSCA_OWNERS owners = SCA_GetOwners(kServiceAccount);
+    tagSCA_OWN_FAULT fault;
+    std::vector<std::string> tightened;
+    // The steps down to a folder below the service's folder are never links: a link would
+    // take the service's writes out of its folder.
+    const bool own = (below == nullptr || SCA_CheckOwnFolderPath(below, folder, owners, &fault)) &&
+                     SCA_CheckOwnFolderFiles(folder, owners, &fault, &tightened);
+    for (const std::string& path : tightened) {
+        report(SCA_LEVEL_WARNING,
+               "SCA_KorvantaCtrl::Init: %s could be read by other users; it is made 0600",
+               path.c_str());
+    }
+    if (!own) {
+        const std::string mend = fault.Mend.empty() ? "" : "; mend it with: " + fault.Mend;
+        report(SCA_LEVEL_ERROR,
+               "SCA_KorvantaCtrl::Init: %s is not the service's own (ERR:%u) - %s%s; the "
+               "service's folder and files must belong to its user, and no other may write them",
+               fault.Path.c_str(), fault.Code, SCA_ErrorText(fault.Code).Get(), mend.c_str());
+        return 0;
+    }
     return 1;
 }
 

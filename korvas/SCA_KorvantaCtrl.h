@@ -48,6 +48,8 @@ using SCA_SrvTaskHook = std::function<void(SCA_SrvTask*)>;
 // Codes that Init stores besides the loading codes of model/SCA_TezConfigFiles.h (106-109).
 inline constexpr uint32_t SCA_KORVAS_BAD_COMMAND_LINE = 105;
 inline constexpr uint32_t SCA_KORVAS_PERF_INIT_FAILED = 110;
+// The service's folder, or a folder or file in it, is not its user's alone.
+inline constexpr uint32_t SCA_KORVAS_FOLDER_NOT_OWN = 111;
 
 // The service's default limits for clients that have not logged in, and the advanced option
 // that changes the connection cap.
@@ -407,6 +409,10 @@ private:
     int CheckActionFolders(const List& conds, const char* operation);
     // Sets the report index's folder from the user configuration (see Init).
     void UseReportsFolder();
+    // Whether folder (below the service's folder, or that folder itself when below is null)
+    // and what is in it are the service user's alone; reported when not, naming what mends it.
+    // Files others may read are made 0600 (reported).
+    int IsOwnFolder(const char* folder, const char* below);
     // The task of a monitor (the caller holds the data lock), or null.
     SCA_SrvTaskRef FindTask(uint32_t monitorId) const;
     // Gives a counter task the monitor's current counter list, read under the data lock while

@@ -15,6 +15,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "libmor/SCA_ErrorText.h"
+#include "libmor/SCA_Report.h"
+
 namespace {
 
 void SetError(uint32_t* error, int code) {
@@ -170,6 +173,86 @@ int ReplaceFile(const std::string& path, const std::string& folder, const void* 
         return code;
     }
     return SyncFolder(folder);
+}
+
+// Whether the open file has a name besides the one it was opened by: a hard link made by a copy
+// of the folder (cp -al, a backup) or by anyone who could link it. Writing through either name
+// changes what both hold.
+bool HasOtherNames(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_nlink > 1;
+}
+
+void SayReplaced(const char* path) {
+    SCA_GetReportFunction(__FILE__, __LINE__)(
+        SCA_LEVEL_WARNING,
+        "%s has another name (a hard link): it is replaced by a file of its own, and the other "
+        "name keeps what it held",
+        path);
+}
+
+// The first keep bytes of the open file; 0 or an errno value.
+int ReadStart(int fd, uint64_t keep, std::string* bytes) {
+    bytes->assign(static_cast<size_t>(keep), '\0');
+    size_t done = 0;
+    while (done < bytes->size()) {
+        const ssize_t count =
+            ::pread(fd, bytes->data() + done, bytes->size() - done, static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return count < 0 ? errno : EIO;
+        }
+        done += static_cast<size_t>(count);
+    }
+    return 0;
+}
+
+// Gives path a file of its own holding the first keep bytes of the file open as fd, which has
+// other names: those keep the file as it is. 0 or an errno value.
+int DetachName(const char* path, int fd, uint64_t keep) {
+    std::string bytes;
+    const std::string target = path;
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    int code = ReadStart(fd, keep, &bytes);
+    if (code == 0) {
+        code = ReplaceFile(target, folder, bytes.data(), bytes.size());
+    }
+    if (code == 0) {
+        SayReplaced(path);
+    }
+    return code;
+}
+
+// Opens the regular file at path for writing in place (as SCA_OpenRegularFile does, links
+// refused), first giving path a file of its own when the file has other names: the first keep
+// bytes are copied into it, or all of them when keep is the file's size or more. The
+// descriptor, or -1 with the code in error.
+int OpenOwnName(const char* path, int flags, uint64_t keep, uint32_t* error) {
+    int fd = SCA_OpenRegularFile(path, flags, SCA_Links::Refuse, error);
+    if (fd < 0 || !HasOtherNames(fd)) {
+        return fd;
+    }
+    struct stat info {};
+    int code = ::fstat(fd, &info) != 0 ? errno : 0;
+    if (code == 0) {
+        code = DetachName(path, fd, std::min<uint64_t>(keep, static_cast<uint64_t>(info.st_size)));
+    }
+    ::close(fd);
+    if (code != 0) {
+        SetError(error, code);
+        return -1;
+    }
+    fd = SCA_OpenRegularFile(path, flags, SCA_Links::Refuse, error);
+    if (fd >= 0 && HasOtherNames(fd)) {
+        // Linked again meanwhile: whoever does that owns the folder, and is not written for.
+        ::close(fd);
+        SetError(error, static_cast<int>(SCA_FILE_ERROR_HARD_LINK));
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -357,7 +440,7 @@ int SCA_ReserveRoom(const char* path, uint64_t size, uint32_t* error) {
         }
     }
     const bool existed = SCA_IsFileExists(path) != 0;
-    const int fd = SCA_OpenRegularFile(path, O_WRONLY | O_CREAT, SCA_Links::Refuse, error);
+    const int fd = OpenOwnName(path, O_WRONLY | O_CREAT, 0, error);
     if (fd < 0) {
         return 0;
     }
@@ -381,7 +464,10 @@ int SCA_ReserveRoom(const char* path, uint64_t size, uint32_t* error) {
 
 uint64_t SCA_GetReservedRoom(const char* path) {
     struct stat info {};
-    return path != nullptr && ::stat(path, &info) == 0 && S_ISREG(info.st_mode) ? RoomOf(info) : 0;
+    return path != nullptr && ::lstat(path, &info) == 0 && S_ISREG(info.st_mode) &&
+                   info.st_nlink == 1
+               ? RoomOf(info)
+               : 0;
 }
 
 int SCA_WriteFileIntoReserve(const char* reserve, const char* path, const void* data, size_t size,
@@ -398,6 +484,9 @@ int SCA_WriteFileIntoReserve(const char* reserve, const char* path, const void* 
     }
     struct stat info {};
     int code = ::fstat(fd, &info) != 0 ? errno : 0;
+    if (code == 0 && info.st_nlink > 1) {
+        code = static_cast<int>(SCA_FILE_ERROR_HARD_LINK);
+    }
     if (const uint32_t failure = g_WriteFailure.load(); code == 0 && failure != 0) {
         // The part beyond the reserved room would need room the full disk does not have.
         code = size > RoomOf(info) ? static_cast<int>(failure) : 0;
@@ -431,8 +520,8 @@ int SCA_AppendFileSynced(const char* path, const void* data, size_t size, uint32
         return 0;
     }
     const bool existed = SCA_IsFileExists(path) != 0;
-    const int fd =
-        SCA_OpenRegularFile(path, O_WRONLY | O_CREAT | O_APPEND, SCA_Links::Refuse, error);
+    const int fd = OpenOwnName(path, O_WRONLY | O_CREAT | O_APPEND,
+                               std::numeric_limits<uint64_t>::max(), error);
     if (fd < 0) {
         return 0;
     }
@@ -471,7 +560,7 @@ int SCA_TruncateFileSynced(const char* path, uint64_t size, uint32_t* error) {
         return 0;
     }
     uint32_t opened = 0;
-    const int fd = SCA_OpenRegularFile(path, O_WRONLY, SCA_Links::Refuse, &opened);
+    const int fd = OpenOwnName(path, O_WRONLY, size, &opened);
     if (fd < 0) {
         if (opened == ENOENT && size == 0) {
             return 1;

@@ -7,6 +7,12 @@
 
 // Files and folders. Error out-parameters receive errno values; every operation answers
 // nonzero on success.
+//
+// The operations that write a file in place (SCA_ReserveRoom, SCA_AppendFileSynced,
+// SCA_TruncateFileSynced) never change a file that has another name (a hard link, as a copy of
+// the folder by `cp -al` leaves): they first replace the name with a file of its own holding
+// what the write keeps, and report so at level 4; the other name keeps the file as it was.
+// Replacing operations rename a new file over the name, which leaves other names alone.
 
 int SCA_IsFileExists(const char* path); // a regular file (or a link to one)
 // Nothing is at path (its lstat answers ENOENT). Anything else is there, even when it cannot be
@@ -18,6 +24,8 @@ int SCA_IsFileMissing(const char* path);
 // A folder gives EISDIR.
 inline constexpr uint32_t SCA_FILE_ERROR_LINK = 100020;
 inline constexpr uint32_t SCA_FILE_ERROR_NOT_REGULAR = 100021;
+// A file that has another name (a hard link), which is not written through.
+inline constexpr uint32_t SCA_FILE_ERROR_HARD_LINK = 100022;
 
 // Whether a link at the last step of a path is followed. The programs' own files never are, so
 // that a link put in their place cannot make them read or write a file elsewhere; a file the
@@ -55,10 +63,11 @@ void SCA_SetWriteFailure(uint32_t code);
 // none for it). The reserve's content means nothing.
 int SCA_ReserveRoom(const char* path, uint64_t size, uint32_t* error);
 // The room the reserve at path holds: its size, or the bytes the disk has allocated to it where
-// those are fewer; 0 for a missing file.
+// those are fewer; 0 for a missing file, a link, or a file with another name.
 uint64_t SCA_GetReservedRoom(const char* path);
 // Replaces the file at path with size bytes of data as SCA_WriteFileAtomic does, with the reserve
-// (a file in path's folder that SCA_ReserveRoom made) as the temporary file: data that fits the
+// (a file in path's folder that SCA_ReserveRoom made, with no other name: else
+// SCA_FILE_ERROR_HARD_LINK) as the temporary file: data that fits the
 // reserved room needs no free room on the disk. On success the reserve is the file at path, and
 // what it held beyond size bytes is given back; on failure it stays where it was, a reserve still
 // (SCA_ReserveRoom makes up any room it lost).

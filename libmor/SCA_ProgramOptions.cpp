@@ -25,6 +25,12 @@ bool IsPort(const std::string& value) {
     return std::stoul(value) <= kHighestPort;
 }
 
+// A port or a name is one word given once: a second word or a second -option would be joined
+// into a value that names another port or another file than either word meant.
+bool TakesOneWord(const tagSCA_PROGRAM_OPTION& option) {
+    return option.Value == SCA_OptionValue::Port || option.Value == SCA_OptionValue::Name;
+}
+
 void AddRow(std::string& text, const std::string& left, const char* help) {
     text += "  " + left;
     const size_t used = left.size() + 2;
@@ -74,8 +80,6 @@ SCA_ProgramAction SCA_ProgramOptions::CheckValue(const tagSCA_PROGRAM_OPTION& op
     return SCA_ProgramAction::Run;
 }
 
-// A port is one word: a second word or a second -option would be joined into a value that no
-// longer says which port was meant.
 SCA_ProgramAction SCA_ProgramOptions::CheckWord(const tagSCA_PROGRAM_OPTION& option,
                                                 const std::string& value, const char* word,
                                                 std::FILE* err) const {
@@ -83,7 +87,7 @@ SCA_ProgramAction SCA_ProgramOptions::CheckWord(const tagSCA_PROGRAM_OPTION& opt
         return Refuse(err, std::string("-") + option.Name + " takes no value, but '" + word +
                                "' follows it");
     }
-    if (option.Value == SCA_OptionValue::Port && !value.empty()) {
+    if (TakesOneWord(option) && !value.empty()) {
         return Refuse(err, std::string("-") + option.Name + " takes one " + option.ValueName +
                                ", but '" + word + "' follows '" + value + "'");
     }
@@ -117,7 +121,7 @@ SCA_ProgramAction SCA_ProgramOptions::Check(int argc, char** argv, std::FILE* ou
             if (current == nullptr) {
                 return Refuse(err, std::string("unknown option '") + word + "'");
             }
-            if (current->Value == SCA_OptionValue::Port && values.contains(current)) {
+            if (TakesOneWord(*current) && values.contains(current)) {
                 return Refuse(err, std::string("-") + current->Name + " is given twice");
             }
             values[current];

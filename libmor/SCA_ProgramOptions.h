@@ -11,8 +11,9 @@ inline constexpr int SCA_EXIT_FAILURE = 1;
 // The command line was refused: an unknown option, a stray word or a bad value.
 inline constexpr int SCA_EXIT_USAGE = 2;
 
-// What an option's words must be: none, any text, a name that becomes part of file names (not
-// empty, at most SCA_OPTION_MAX_NAME bytes), or one TCP port (0 to 65535) given once.
+// What an option's words must be: none, any text, a name that becomes part of file names (one
+// word given once, not empty, at most SCA_OPTION_MAX_NAME bytes), or one TCP port (0 to 65535)
+// given once.
 enum class SCA_OptionValue { None, Text, Name, Port };
 
 // The longest name option: with the longest suffix a program adds to it ("_user_client.hdx",
@@ -33,7 +34,8 @@ enum class SCA_ProgramAction { Run, ExitOk, ExitUsage };
 // begins with '-' names an option, the words after it are its value). Words the rule would
 // accept quietly are refused here: an option the program does not know, a word before any
 // option, a value for an option that takes none, no value for one that needs it, a port that
-// is not one, a port given twice or followed by a second word, a name that is empty or too long.
+// is not one, a port or a name given twice or followed by a second word, a name that is empty or
+// too long.
 // "--help" and "-h"
 // print the usage, "--version" the version; both to `out`. Refusals go to `err`.
 class SCA_ProgramOptions {

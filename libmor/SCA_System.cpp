@@ -32,6 +32,9 @@ constexpr ProtocolError kProtocolErrors[] = {
     // Files the programs keep (libmor/SCA_FileSystem.h).
     {100020, "a symbolic link, which is not followed"},
     {100021, "not a regular file (a pipe, a device or a socket)"},
+    {100022, "a file with another name (a hard link), which is not written through"},
+    {100023, "owned by another user"},
+    {100024, "its group or other users may write it"},
     // Performance collector (perf/SCA_PerfErrors.h).
     {100196, "not supported on this computer"},
     {100400, "remote computers are not supported"},

@@ -11,6 +11,7 @@
 
 #include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_FileSystem.h"
+#include "libmor/SCA_OwnFolder.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_String.h"
 
@@ -123,7 +124,8 @@ namespace {
 constexpr uint64_t kMaxJournalBytes =
     std::max<uint64_t>(SCA_CONFIG_MAX_FILE_BYTES, SCA_SRV_MONITORS_MIN_FOLD_BYTES) +
     SCA_SRV_MONITORS_JOURNAL_LENGTH_BYTES + SCA_CONFIG_MAX_FILE_BYTES;
-// A damaged journal is kept beside the monitors file under this name, then .2, .3, ...
+// A damaged journal is kept beside the monitors file under this name, then .1, .2, ... as
+// every file set aside is.
 constexpr const char* kDamagedSuffix = ".damaged";
 constexpr uint32_t kMaxDamagedCopies = 1000;
 
@@ -182,21 +184,9 @@ std::string DamageText(const char* path, const SCA_SrvMonitorJournal& records, u
            " that could be read were replayed in order and " + kept;
 }
 
-// The first free name for a damaged journal beside path.
-int FreeDamagedName(const char* path, std::string* copy, uint32_t* error) {
-    for (uint32_t n = 1; n <= kMaxDamagedCopies; ++n) {
-        *copy = std::string(path) + kDamagedSuffix + (n == 1 ? "" : "." + std::to_string(n));
-        if (SCA_IsFileMissing(copy->c_str())) {
-            return 1;
-        }
-    }
-    *error = EEXIST;
-    return 0;
-}
-
 // Writes a byte-identical copy of journal under the first free name beside path.
 int KeepCopy(const char* path, const std::string& journal, std::string* copy, uint32_t* error) {
-    return FreeDamagedName(path, copy, error) &&
+    return SCA_FreeAsideName(path, kDamagedSuffix, kMaxDamagedCopies, copy, error) &&
            SCA_WriteFileAtomic(copy->c_str(), journal.data(), journal.size(), error);
 }
 
@@ -208,8 +198,7 @@ int SetOversizedAside(const char* path) {
     uint32_t error = 0;
     struct stat info {};
     const uint64_t size = ::lstat(path, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
-    if (!FreeDamagedName(path, &aside, &error) || std::rename(path, aside.c_str()) != 0) {
-        error = error != 0 ? error : static_cast<uint32_t>(errno);
+    if (!SCA_MoveAside(path, kDamagedSuffix, kMaxDamagedCopies, &aside, &error)) {
         report(SCA_LEVEL_ERROR,
                "SCA_SrvMonitorList::Load: %s is larger than a journal can be and cannot be moved "
                "aside (ERR:%u) - %s",

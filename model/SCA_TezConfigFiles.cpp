@@ -12,6 +12,7 @@
 
 #include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_FileSystem.h"
+#include "libmor/SCA_OwnFolder.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_String.h"
 #include "model/SCA_TezConfig.h"
@@ -76,11 +77,6 @@ const char* HomeFolder(std::string* storage) {
     }
     *storage = found->pw_dir;
     return storage->c_str();
-}
-
-bool PathExists(const char* path) {
-    struct stat info;
-    return lstat(path, &info) == 0 || errno != ENOENT;
 }
 
 void SetCode(uint32_t* code, uint32_t value) {
@@ -219,29 +215,22 @@ int SCA_ReadStoredConfig(SCA_ConfigObj* root, const char* path, const char* cont
 int SCA_MoveConfigAside(const char* path, const char* context, char* movedTo, uint32_t size) {
     auto report = SCA_GetReportFunction(__FILE__, __LINE__);
     std::string target;
-    for (uint32_t copy = 0; copy < kMaxBadCopies; ++copy) {
-        target = std::string(path) + SCA_TEZ_BAD_FILE_SUFFIX;
-        if (copy > 0) {
-            target += "." + std::to_string(copy);
+    uint32_t error = 0;
+    if (!SCA_MoveAside(path, SCA_TEZ_BAD_FILE_SUFFIX, kMaxBadCopies, &target, &error)) {
+        if (error == EEXIST) {
+            report(SCA_LEVEL_ERROR, "%s: cannot move %s aside: %u earlier copies are in the way",
+                   context, path, kMaxBadCopies);
+        } else {
+            report(SCA_LEVEL_ERROR, "%s: cannot move %s aside (ERR:%u) - %s", context, path, error,
+                   SCA_ErrorText(error).Get());
         }
-        if (PathExists(target.c_str())) {
-            continue;
-        }
-        if (std::rename(path, target.c_str()) != 0) {
-            const auto error = static_cast<uint32_t>(errno);
-            report(SCA_LEVEL_ERROR, "%s: cannot move %s to %s (ERR:%u) - %s", context, path,
-                   target.c_str(), error, SCA_ErrorText(error).Get());
-            return 0;
-        }
-        report(SCA_LEVEL_WARNING, "%s: %s moved to %s", context, path, target.c_str());
-        if (movedTo != nullptr && size > 0) {
-            SCA_StrnCpy(movedTo, target.c_str(), size);
-        }
-        return 1;
+        return 0;
     }
-    report(SCA_LEVEL_ERROR, "%s: cannot move %s aside: %u earlier copies are in the way", context,
-           path, kMaxBadCopies);
-    return 0;
+    report(SCA_LEVEL_WARNING, "%s: %s moved to %s", context, path, target.c_str());
+    if (movedTo != nullptr && size > 0) {
+        SCA_StrnCpy(movedTo, target.c_str(), size);
+    }
+    return 1;
 }
 
 int SCA_LoadProductConfig(SCA_TezConfig* config, const char* configName, SCA_TezConfigSide side,

@@ -10,15 +10,22 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 #include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_FileSystem.h"
+#include "libmor/SCA_OwnFolder.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_String.h"
 #include "libmor/SCA_Time.h"
+#include "model/SCA_ConfigObj.h"
 #include "model/SCA_Dir.h"
 
 namespace {
+
+// An unreadable index is kept under this name, then .1, .2, ... as configurations are.
+constexpr const char* kUnreadableSuffix = ".unreadable";
+constexpr uint32_t kMaxUnreadableCopies = 100;
 
 void SetError(uint32_t* error, uint32_t code) {
     if (error != nullptr) {
@@ -162,6 +169,11 @@ int SCA_TezReportIndex::Load() {
     SCA_RemoveAbandonedTemporaries(m_ReportsDir);
     const bool read = LoadFile(m_ReportsDir, kIndexFile) != 0;
     m_Unreadable = !read;
+    // What no index file could be goes aside at once; a damaged file waits for the next Save,
+    // so that a look at the folder (the self-test's) moves nothing.
+    if (!read && !StandsAsIndexFile() && MoveUnreadableAside("SCA_TezReportIndex::Load")) {
+        m_Unreadable = false;
+    }
     std::vector<uint32_t> ids;
     uint32_t highest = 0;
     ListReportFiles(&ids, &highest);
@@ -262,14 +274,23 @@ void SCA_TezReportIndex::SkipPast(uint32_t highest) {
 
 int SCA_TezReportIndex::Save() {
     const std::lock_guard<PublishingLock> hold(m_Lock);
-    if (m_Unreadable && !MoveUnreadableAside()) {
+    if (m_Unreadable && !MoveUnreadableAside("SCA_TezReportIndex::Save")) {
         return 0;
     }
     m_Unreadable = false;
     return SaveFile(m_ReportsDir, kIndexFile);
 }
 
-int SCA_TezReportIndex::MoveUnreadableAside() const {
+bool SCA_TezReportIndex::StandsAsIndexFile() const {
+    char path[kPathSize];
+    struct stat info {};
+    return !JoinPath(m_ReportsDir, SCA_TEZ_REPORT_INDEX_FILE, path, sizeof(path)) ||
+           ::lstat(path, &info) != 0 ||
+           (S_ISREG(info.st_mode) &&
+            static_cast<uint64_t>(info.st_size) <= SCA_CONFIG_MAX_FILE_BYTES);
+}
+
+int SCA_TezReportIndex::MoveUnreadableAside(const char* context) const {
     char path[kPathSize];
     if (!JoinPath(m_ReportsDir, SCA_TEZ_REPORT_INDEX_FILE, path, sizeof(path))) {
         return 0;
@@ -279,17 +300,16 @@ int SCA_TezReportIndex::MoveUnreadableAside() const {
     if (SCA_IsFileMissing(path)) {
         return 1;
     }
-    const std::string aside = std::string(path) + ".unreadable";
-    if (std::rename(path, aside.c_str()) != 0) {
-        const auto moveError = static_cast<uint32_t>(errno);
+    std::string aside;
+    uint32_t moveError = 0;
+    if (!SCA_MoveAside(path, kUnreadableSuffix, kMaxUnreadableCopies, &aside, &moveError)) {
         SCA_GetReportFunction(__FILE__, __LINE__)(
-            SCA_LEVEL_ERROR,
-            "SCA_TezReportIndex::Save: cannot move unreadable index %s (ERR:%u) - %s", path,
+            SCA_LEVEL_ERROR, "%s: cannot move unreadable index %s (ERR:%u) - %s", context, path,
             moveError, SCA_ErrorText(moveError).Get());
         return 0;
     }
     SCA_GetReportFunction(__FILE__, __LINE__)(
-        SCA_LEVEL_WARNING, "SCA_TezReportIndex::Save: unreadable index kept as %s", aside.c_str());
+        SCA_LEVEL_WARNING, "%s: unreadable index %s kept as %s", context, path, aside.c_str());
     return 1;
 }
 
@@ -437,6 +457,11 @@ int SCA_TezReportIndex::LoadReport(uint32_t id, SCA_TezReport* report) {
     if (report == nullptr || GetListItem(id) == nullptr ||
         !GetReportFilePath(id, path, sizeof(path)) || !root.Load(path, &code, &fileType) ||
         fileType != SCA_TEZ_REPORT_FILE_TYPE || !report->Deserialize(&root)) {
+        // Whatever failed without a code: a report that is not listed, or a file that holds
+        // no report.
+        if (code == 0) {
+            code = GetListItem(id) == nullptr ? ENOENT : SCA_CONFIG_ERROR_CONTENT;
+        }
         SCA_GetReportFunction(__FILE__, __LINE__)(
             SCA_LEVEL_ERROR,
             "SCA_TezReportIndex::LoadReport: cannot load report - %u (ERR:%u) - %s", id, code,

@@ -124,9 +124,11 @@ public:
     // file in the folder, so that no stored report is ever written over. Report files that the
     // index does not list (a service killed before it saved the index) are listed from the
     // headers in them, and an unreadable index is rebuilt from them all (both reported); the
-    // next Save then first moves the unreadable file aside (to "report_index.hdx.unreadable"),
-    // so that what was in it is not lost. 0 (reported) without a folder, or when the headers
-    // cannot be taken; the index is then left as it was.
+    // next Save then first moves the unreadable file aside (to "report_index.hdx.unreadable",
+    // or ".unreadable.1", ... beside earlier ones), so that what was in it is not lost. What no
+    // index could be (a link, a folder, a pipe, a file too large) is moved aside at once. 0
+    // (reported) without a folder, or when the headers cannot be taken; the index is then left as
+    // it was.
     int Load();
     // 1 after a Load that found the index file unreadable (and rebuilt the index), until the
     // next Save has moved the file aside.
@@ -167,7 +169,9 @@ private:
     // The header's field as filters see it.
     static void GetFilterText(const SCA_TezReportInfo& info, uint32_t field, char* buf,
                               uint32_t size);
-    int MoveUnreadableAside() const;
+    int MoveUnreadableAside(const char* context) const;
+    // Whether the index's place holds nothing or a regular file that an index could be.
+    bool StandsAsIndexFile() const;
     // The ids of the folder's report files; the highest goes to *highest (0 without any).
     void ListReportFiles(std::vector<uint32_t>* ids, uint32_t* highest) const;
     // Lists the report files of ids that the index does not hold, from the headers in the

@@ -40,6 +40,8 @@ constexpr uint32_t kConnectMs = 5000;
 constexpr int kLineWaitMs = 20000;
 // The exit status of a child that could not give up the rights to read every file.
 constexpr int kRightsKept = 126;
+// Another user of the computer: the owner of files the service must not take as its own.
+constexpr uid_t kNobody = 65534;
 
 // What the service may read. Root reads any file whatever its mode; a service that runs as
 // root without the capabilities that override file modes reads only what its modes allow, as
@@ -341,9 +343,12 @@ std::vector<std::string> CodesWithoutWords(const std::string& output) {
 }
 
 TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesNoFile) {
+    // How the file (the folder itself for "") is spoilt: damaged in its last byte, unreadable
+    // by its mode, writable by others, owned by nobody, or a link to a folder elsewhere.
+    enum class Spoil { Damaged, Unreadable, OthersWrite, OtherOwner, LinkOut };
     struct Row {
         const char* File;
-        bool Unreadable; // by its mode; else damaged in its last byte
+        Spoil How;
         // The error line of the cause holds Before, the file's path and After; then the start
         // fails with Failure.
         const char* Before;
@@ -352,40 +357,64 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesN
     };
     const std::string denied = " (ERR:" + std::to_string(EACCES) + ") - " + std::strerror(EACCES) +
                                "; it is left as it is";
+    const char* notOwn = "SCA_KorvantaCtrl::Init: ";
+    const char* ownRule = "the service's folder and files must belong to its user";
+    const std::string mend = "; mend it with: ";
+    korvanta_test::TempDir outside;
     const std::vector<Row> rows = {
-        {"monitors.hdx", false, "SCA_SrvMonitorList::Load: cannot load monitors file ",
+        {"monitors.hdx", Spoil::Damaged, "SCA_SrvMonitorList::Load: cannot load monitors file ",
          " (ERR:100012) - configuration file truncated or altered",
          "SCA_KorvantaCtrl::DoStartServer: cannot load server monitors"},
-        {"korva_user.hdx", true, "SCA_TezConfigUser::LoadConfig: cannot read ", denied,
+        {"", Spoil::OthersWrite, notOwn,
+         " is not the service's own (ERR:100024) - its group or other users may write it" + mend +
+             "chmod go-w ",
+         ownRule},
+        {"Reports", Spoil::OthersWrite, notOwn, " is not the service's own (ERR:100024)", ownRule},
+        {"korva_user.hdx", Spoil::OtherOwner, notOwn,
+         " is not the service's own (ERR:100023) - owned by another user" + mend + "chown ",
+         ownRule},
+        {"Reports", Spoil::LinkOut, notOwn,
+         " is not the service's own (ERR:100020) - a symbolic link, which is not followed",
+         ownRule},
+        {"korva_user.hdx", Spoil::Unreadable, "SCA_TezConfigUser::LoadConfig: cannot read ", denied,
          "Unable to load user configuration file."},
-        {"korva.hdx", true, "SCA_TezConfig::LoadConfig: cannot read ", denied,
+        {"korva.hdx", Spoil::Unreadable, "SCA_TezConfig::LoadConfig: cannot read ", denied,
          "Unable to load product configuration."},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.File);
+        SCOPED_TRACE(std::string(row.File) + " spoilt " +
+                     std::to_string(static_cast<int>(row.How)));
+        if (row.How == Spoil::OtherOwner && geteuid() != 0) {
+            continue; // only root gives a file to another user
+        }
         korvanta_test::TempDir home;
-        const std::string path = home / row.File;
+        const std::string path = row.File[0] == '\0' ? home.Path() : home / row.File;
         {
             Korvas first(home.Path(), {"-control_port", "0"});
             ASSERT_NE(first.WaitFor(" I ", "Initialization Completed"), "");
             first.Signal(SIGTERM);
             ASSERT_EQ(first.Wait(), 0);
         }
-        if (!row.Unreadable) {
+        if (row.How == Spoil::Damaged) {
             std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
             file.seekp(-1, std::ios::end);
             file.put('\x7f');
+        } else if (row.How == Spoil::LinkOut) {
+            std::filesystem::rename(path, outside / row.File);
+            std::filesystem::create_symlink(outside / row.File, path);
+        } else if (row.How == Spoil::OtherOwner) {
+            ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
         }
         const std::map<std::string, std::string> before = Contents(home);
-        ASSERT_EQ(before.count(row.File), 1u);
         ASSERT_EQ(before.count("initial-password"), 1u);
-        if (row.Unreadable) {
-            ASSERT_EQ(chmod(path.c_str(), 0), 0);
+        const mode_t spoilt = row.How == Spoil::Unreadable ? 0 : 0777;
+        if (row.How == Spoil::Unreadable || row.How == Spoil::OthersWrite) {
+            ASSERT_EQ(chmod(path.c_str(), spoilt), 0);
         }
         Korvas second(home.Path(), {"-control_port", "0"},
-                      row.Unreadable ? Reading::ByModesOnly : Reading::AsTheUser);
+                      row.How == Spoil::Unreadable ? Reading::ByModesOnly : Reading::AsTheUser);
         const int status = second.Wait();
-        chmod(path.c_str(), 0600);
+        chmod(path.c_str(), 0700);
         if (status == kRightsKept) {
             GTEST_SKIP() << "the service cannot be made to read by file modes only";
         }
@@ -407,7 +436,8 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesN
 }
 
 // What stands where a file of the service should be.
-enum class Stand { LinkOutside, Pipe, Folder, LinkToZero, TooLarge };
+// A second name is a hard link to the file outside, as a copy of the folder by `cp -al` leaves.
+enum class Stand { LinkOutside, Pipe, Folder, LinkToZero, TooLarge, SecondName };
 
 const char* StandName(Stand stand) {
     switch (stand) {
@@ -421,6 +451,8 @@ const char* StandName(Stand stand) {
         return "a link to /dev/zero";
     case Stand::TooLarge:
         return "a sparse file of 1 GiB";
+    case Stand::SecondName:
+        return "a second name of a file outside the folder";
     }
     return "";
 }
@@ -448,6 +480,9 @@ void PutInPlace(const std::string& path, Stand stand, const std::string& outside
     case Stand::TooLarge:
         std::ofstream(path, std::ios::binary) << "KHDX";
         std::filesystem::resize_file(path, static_cast<uintmax_t>(kHugeFileBytes));
+        break;
+    case Stand::SecondName:
+        std::filesystem::create_hard_link(outside, path);
         break;
     }
 }
@@ -488,6 +523,8 @@ std::string RefusalWords(Stand stand) {
         return std::strerror(EISDIR);
     case Stand::TooLarge:
         return std::strerror(EFBIG);
+    case Stand::SecondName:
+        return "not a configuration file"; // what the file outside holds
     }
     return "";
 }
@@ -509,22 +546,28 @@ TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothin
     // large are damaged files, moved aside for the user; whatever stands in the report index's
     // place is damage, rebuilt from the reports and moved aside when the index is next written.
     // The monitors file too large and any other place holding no regular file stop the start.
+    // A reserve is made afresh where it can be, and its place holding anything else is no
+    // reason to stop. What a file's second name holds is never written, whatever the service
+    // writes through its own.
     struct File {
         const char* Name;
-        const char* Aside;      // where a file too large goes; null: the start stops
+        const char* Aside;      // where a damaged file goes; null: the start stops
         bool AnythingGoesAside; // the report index: whatever stands there is damage
+        bool NeverStops;        // a reserve
     };
     const std::vector<File> files = {
-        {"korva.hdx", "korva.hdx.bad", false},
-        {"korva_user.hdx", "korva_user.hdx.bad", false},
-        {"monitors.hdx", nullptr, false},
-        {"monitors.journal", "monitors.journal.damaged", false},
-        {"Reports/report_index.hdx", nullptr, true},
+        {"korva.hdx", "korva.hdx.bad", false, false},
+        {"korva_user.hdx", "korva_user.hdx.bad", false, false},
+        {"monitors.hdx", nullptr, false, false},
+        {"monitors.journal", "monitors.journal.damaged", false, false},
+        {"Reports/report_index.hdx", nullptr, true, false},
+        {"Reports/room_for_reports_1.reserve", nullptr, false, true},
     };
     korvanta_test::TempDir outside;
     const std::string target = outside / "target";
     const std::string targetBytes = "the user's own file\n";
     std::ofstream(target, std::ios::binary) << targetBytes;
+    const std::filesystem::perms targetMode = std::filesystem::status(target).permissions();
     long soundPeakKb = 0;
     {
         korvanta_test::TempDir home;
@@ -535,8 +578,8 @@ TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothin
         soundPeakKb = sound.PeakKb();
     }
     for (const File& file : files) {
-        for (Stand stand :
-             {Stand::LinkOutside, Stand::Pipe, Stand::Folder, Stand::LinkToZero, Stand::TooLarge}) {
+        for (Stand stand : {Stand::LinkOutside, Stand::Pipe, Stand::Folder, Stand::LinkToZero,
+                            Stand::TooLarge, Stand::SecondName}) {
             SCOPED_TRACE(std::string(file.Name) + " is " + StandName(stand));
             korvanta_test::TempDir home;
             {
@@ -548,8 +591,9 @@ TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothin
             const std::string path = home / file.Name;
             ASSERT_NO_FATAL_FAILURE(PutInPlace(path, stand, target));
             const std::map<std::string, std::string> before = Contents(home);
+            const bool damaged = stand == Stand::TooLarge || stand == Stand::SecondName;
             const bool refused =
-                !file.AnythingGoesAside && (stand != Stand::TooLarge || file.Aside == nullptr);
+                !file.AnythingGoesAside && !file.NeverStops && (!damaged || file.Aside == nullptr);
             Korvas second(home.Path(), {"-control_port", "0"});
             if (refused) {
                 EXPECT_EQ(second.Wait(), 1);
@@ -560,7 +604,9 @@ TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothin
                 EXPECT_NE(second.WaitFor(" I ", "Initialization Completed"), "");
                 second.Signal(SIGTERM);
                 EXPECT_EQ(second.Wait(), 0);
-                if (file.AnythingGoesAside) {
+                if (file.NeverStops) {
+                    // Nothing to set aside: the place holds a reserve of its own, or none.
+                } else if (file.AnythingGoesAside) {
                     // Rebuilt from the reports; moved aside when the index is next written.
                     EXPECT_TRUE(SaysAll(AllOutput(second), "ERR ", {path, RefusalWords(stand)}))
                         << AllOutput(second);
@@ -571,6 +617,8 @@ TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothin
             std::ifstream in(target, std::ios::binary);
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), targetBytes)
                 << "the file outside the folder changed";
+            EXPECT_EQ(std::filesystem::status(target).permissions(), targetMode)
+                << "the mode of the file outside the folder changed";
             EXPECT_LE(second.PeakKb(), soundPeakKb + kMemoryMarginKb)
                 << "a start on sound files took " << soundPeakKb << " KiB";
         }

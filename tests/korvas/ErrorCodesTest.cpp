@@ -9,6 +9,7 @@
 
 #include "libkvn/SCA_KvnReport.h"
 #include "libkvn/SCA_KvnStoredForm.h"
+#include "libmor/SCA_OwnFolder.h"
 #include "libmor/SCA_System.h"
 #include "libmor/mail/SCA_SmtpClient.h"
 #include "libtez/SCA_TezProcessMonitor.h"
@@ -50,6 +51,11 @@ TEST(ErrorCodesTest, EveryLayersCodeIsItsOwnAndToldInItsOwnWords) {
          "the update description is too long"},
         {"SCA_REPORT_ERROR_NOT_REPORT", SCA_REPORT_ERROR_NOT_REPORT, "not a report file"},
         {"SCA_TEZ_ERR_FORMAT", SCA_TEZ_ERR_FORMAT, "not a report save format"},
+        {"SCA_FILE_ERROR_HARD_LINK", SCA_FILE_ERROR_HARD_LINK,
+         "a file with another name (a hard link), which is not written through"},
+        {"SCA_FILE_ERROR_OTHER_OWNER", SCA_FILE_ERROR_OTHER_OWNER, "owned by another user"},
+        {"SCA_FILE_ERROR_OTHERS_WRITE", SCA_FILE_ERROR_OTHERS_WRITE,
+         "its group or other users may write it"},
     };
     std::set<uint32_t> seen;
     for (const Code& code : codes) {

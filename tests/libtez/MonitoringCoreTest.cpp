@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -437,13 +439,17 @@ TEST(ReportIndexFileTest, AnUnreadableIndexIsMovedAsideBeforeItIsWritten) {
     ASSERT_NE(nullptr, file);
     std::fputs("not an index", file);
     std::fclose(file);
+    std::ofstream(path + ".unreadable") << "an earlier one";
     SCA_TezReportIndex index(nullptr, nullptr);
     index.SetReportsDir(dir.Path().c_str());
     EXPECT_EQ(1, index.Load()) << "rebuilt from the report files (none)";
     EXPECT_EQ(1, index.IsIndexFileDamaged());
     ASSERT_EQ(1, index.Save());
-    EXPECT_EQ((std::vector<std::string>{"report_index.hdx", "report_index.hdx.unreadable"}),
+    EXPECT_EQ((std::vector<std::string>{"report_index.hdx", "report_index.hdx.unreadable",
+                                        "report_index.hdx.unreadable.1"}),
               dir.Names());
+    std::ifstream earlier(path + ".unreadable");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "an earlier one");
     EXPECT_EQ(1, index.Load());
     EXPECT_EQ(0, index.IsIndexFileDamaged());
 }

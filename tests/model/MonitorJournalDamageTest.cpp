@@ -229,7 +229,7 @@ TEST(MonitorJournalDamage, EveryVerifyingRecordIsReplayedNoIdIsReusedAndTheJourn
             again.SetConfigDir(dir.Path().c_str());
             ASSERT_EQ(again.Load(), 1);
             EXPECT_EQ(Descriptions(again), expected);
-            EXPECT_FALSE(std::filesystem::exists(path + ".damaged.2"));
+            EXPECT_FALSE(std::filesystem::exists(path + ".damaged.1"));
         }
     }
 }

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "libmor/SCA_FileSystem.h"
+
+// A program's own folder and the files in it belong to the program's user alone: whoever else
+// may write them can make the program read a configuration of their own. Error codes (beside
+// errno values and those of SCA_FileSystem.h): another user owns what stands at the path, or its
+// group or other users may write it.
+inline constexpr uint32_t SCA_FILE_ERROR_OTHER_OWNER = 100023;
+inline constexpr uint32_t SCA_FILE_ERROR_OTHERS_WRITE = 100024;
+
+// Who may own the program's folder and files: the process's effective user; root, which may
+// change any file anyway; and, for a process that runs as root, the account named account (may
+// be null), whose folder a run as root shares.
+struct tagSCA_OWNERS {
+    uint32_t User;
+    uint32_t Account; // SCA_NO_OWNER when there is none
+};
+inline constexpr uint32_t SCA_NO_OWNER = 0xFFFFFFFFu;
+tagSCA_OWNERS SCA_GetOwners(const char* account);
+
+// What a check found wrong: the path, the code, and the command that mends it.
+struct tagSCA_OWN_FAULT {
+    std::string Path;
+    uint32_t Code = 0;
+    std::string Mend;
+};
+
+// Checks the folder at path: one of owners owns it and neither its group nor others may write
+// it. A link at path is followed when links is Follow (a folder the administrator named may be
+// one); else it is refused with SCA_FILE_ERROR_LINK. A folder that is missing or cannot be
+// reached passes: whoever uses it says why it cannot. 0 with the fault.
+int SCA_CheckOwnFolder(const char* path, SCA_Links links, const tagSCA_OWNERS& owners,
+                       tagSCA_OWN_FAULT* fault);
+
+// Checks base as SCA_CheckOwnFolder with links followed, and every folder from there down to
+// folder (base itself or a folder below it, as SCA_ResolveFolderBelow gives it) with links
+// refused, so that no step leads out of base. Missing steps pass.
+int SCA_CheckOwnFolderPath(const char* base, const char* folder, const tagSCA_OWNERS& owners,
+                           tagSCA_OWN_FAULT* fault);
+
+// Checks the regular file at path as SCA_CheckOwnFolder does. A file of the process's user that
+// its group or others may read, and that has no other name, is made 0600 and *tightened (may be
+// null) is set to 1. A missing
+// path, a link or anything but a regular file passes: the program refuses those when it opens them.
+int SCA_CheckOwnFile(const char* path, const tagSCA_OWNERS& owners, tagSCA_OWN_FAULT* fault,
+                     int* tightened);
+
+// Checks folder as SCA_CheckOwnFolder does with links followed, then every file and folder in
+// it (one level, links not followed): regular files as SCA_CheckOwnFile does, folders as
+// SCA_CheckOwnFolder. The paths of the files made 0600 go to tightened (may be null).
+int SCA_CheckOwnFolderFiles(const char* folder, const tagSCA_OWNERS& owners,
+                            tagSCA_OWN_FAULT* fault, std::vector<std::string>* tightened);
+
+// Moves what stands at path (a link itself, never what it names) aside, never over anything:
+// to path + suffix, or to path + suffix + ".1", ".2", ... when earlier ones are there. The new
+// path goes to movedTo. 0 with the errno value (EEXIST when maxCopies earlier ones are there).
+int SCA_MoveAside(const char* path, const char* suffix, uint32_t maxCopies, std::string* movedTo,
+                  uint32_t* error);
+// The first of those names where nothing stands, for a copy kept beside path. 0 (EEXIST in
+// error) when maxCopies earlier ones are there.
+int SCA_FreeAsideName(const char* path, const char* suffix, uint32_t maxCopies, std::string* name,
+                      uint32_t* error);
