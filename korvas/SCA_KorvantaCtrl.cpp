@@ -43,9 +43,6 @@ constexpr uint32_t kStopWaitForRoomMs = 30000;
 constexpr uint32_t kStopRetryMs = 1000;
 constexpr uint32_t kMaxOptionValue = 1023;
 constexpr size_t kSystemLogSize = 712;
-// The account the packaged service runs as: a run as root may share its folder.
-constexpr const char* kServiceAccount = "korvanta";
-
 int StoreCode(uint32_t* code, uint32_t value) {
     if (code != nullptr) {
         *code = value;
@@ -182,7 +179,7 @@ int SCA_KorvantaCtrl::Init(uint32_t argc, char** argv, uint32_t* code) {
 
 int SCA_KorvantaCtrl::IsOwnFolder(const char* folder, const char* below) {
     auto report = SCA_GetReportFunction(__FILE__, __LINE__);
-    const tagSCA_OWNERS owners = SCA_GetOwners(kServiceAccount);
+    const tagSCA_OWNERS owners = SCA_GetOwners();
     tagSCA_OWN_FAULT fault;
     std::vector<std::string> tightened;
     // The steps down to a folder below the service's folder are never links: a link would

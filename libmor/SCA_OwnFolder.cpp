@@ -6,7 +6,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -43,8 +42,7 @@ int Fail(tagSCA_OWN_FAULT* fault, const char* path, uint32_t code, std::string m
 }
 
 bool IsOwner(const tagSCA_OWNERS& owners, uid_t owner) {
-    return owner == owners.User || owner == kRoot ||
-           (owners.Account != SCA_NO_OWNER && owner == owners.Account);
+    return owner == owners.User || owner == kRoot;
 }
 
 // The owner and write checks that folders and files share.
@@ -90,19 +88,8 @@ std::string AsideName(const char* path, const char* suffix, uint32_t copy) {
 
 } // namespace
 
-tagSCA_OWNERS SCA_GetOwners(const char* account) {
-    tagSCA_OWNERS owners{static_cast<uint32_t>(::geteuid()), SCA_NO_OWNER};
-    if (owners.User != kRoot || account == nullptr || account[0] == '\0') {
-        return owners;
-    }
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::vector<char> scratch(16384);
-    if (::getpwnam_r(account, &entry, scratch.data(), scratch.size(), &found) == 0 &&
-        found != nullptr) {
-        owners.Account = static_cast<uint32_t>(found->pw_uid);
-    }
-    return owners;
+tagSCA_OWNERS SCA_GetOwners() {
+    return {static_cast<uint32_t>(::geteuid())};
 }
 
 int SCA_CheckOwnFolder(const char* path, SCA_Links links, const tagSCA_OWNERS& owners,

@@ -14,15 +14,13 @@
 inline constexpr uint32_t SCA_FILE_ERROR_OTHER_OWNER = 100023;
 inline constexpr uint32_t SCA_FILE_ERROR_OTHERS_WRITE = 100024;
 
-// Who may own the program's folder and files: the process's effective user; root, which may
-// change any file anyway; and, for a process that runs as root, the account named account (may
-// be null), whose folder a run as root shares.
+// Who may own the program's folder and files: the process's effective user, and root, which
+// may change any file anyway. A process that runs as root takes no other user's files: whoever
+// holds that account would otherwise hand root a configuration of their own.
 struct tagSCA_OWNERS {
     uint32_t User;
-    uint32_t Account; // SCA_NO_OWNER when there is none
 };
-inline constexpr uint32_t SCA_NO_OWNER = 0xFFFFFFFFu;
-tagSCA_OWNERS SCA_GetOwners(const char* account);
+tagSCA_OWNERS SCA_GetOwners();
 
 // What a check found wrong: the path, the code, and the command that mends it.
 struct tagSCA_OWN_FAULT {
