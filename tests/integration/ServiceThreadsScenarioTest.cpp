@@ -212,7 +212,7 @@ TEST(ServiceThreadsScenario, EightClientsChangeEverythingWhileMonitorsRun) {
          [&](SCA_KorvantaInterface* client, uint32_t) {
              return client->SetUserConfig(configuration.get(), SCA_TEZ_USER_ALL);
          }},
-        {false, kNoRest,
+        {true, kNoRest,
          [](SCA_KorvantaInterface* client, uint32_t) {
              return WithReply([&](SCA_ConfigObj** status) {
                  SCA_ConfigObj* monitors = nullptr;
