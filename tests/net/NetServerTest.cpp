@@ -876,6 +876,7 @@ TEST_F(StrangerLimitsTest, AStrangerMaySendLittleAndMayNotLinger) {
 namespace {
 
 TEST_F(StrangerLimitsTest, ConnectionsHeldOpenGiveWayBeforeClientsThatAnsweredTheGreeting) {
+    ReportCapture reports;
     m_Server->SetConnectionLimits(0, kPayload, 0);
     m_Server->SetStrangerLimits(2, 0);
     SCA_NetTransport client;
@@ -895,6 +896,9 @@ TEST_F(StrangerLimitsTest, ConnectionsHeldOpenGiveWayBeforeClientsThatAnsweredTh
     ASSERT_TRUE(ConnectTo(&third, m_Port));
     EXPECT_FALSE(Echo(&client, 10)) << "the oldest made room";
     EXPECT_TRUE(Echo(&third, 10));
+    m_Server->StopAll();
+    EXPECT_EQ(reports.Count(SCA_LEVEL_WARNING, "closed to make room for new ones: 1,"), 2)
+        << "the first at once, the second, counted within the minute, at the stop";
 }
 
 TEST_F(StrangerLimitsTest, AnAddressAtItsLimitNeverTakesTheRoomOfAnother) {
@@ -975,6 +979,22 @@ TEST(NetPeerTest, ALoopbackPeerIsItsUsersAndIsGoneOnlyOnceReset) {
         EXPECT_TRUE(WaitUntil("the reset to arrive", [&] { return link->IsPeerGone() == 1; }));
         EXPECT_EQ(SCA_NetPeer::FindLocalOwner(*link, &ownerError), SCA_NetPeer::kNoOwner);
         EXPECT_EQ(ownerError, static_cast<uint32_t>(ENOENT)) << "its socket is gone, not unknown";
+    }
+    {
+        // A client that closed its socket leaves it to the kernel a while, which names root as
+        // its owner: it is gone, not root's.
+        const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(0, connect(client, reinterpret_cast<const sockaddr*>(&to), sizeof(to)));
+        SCA_NetSocket* accepted = nullptr;
+        ASSERT_TRUE(WaitUntil("the connection to arrive",
+                              [&] { return (accepted = listener.Accept(&error)) != nullptr; }));
+        const std::unique_ptr<SCA_NetSocket> link(accepted);
+        close(client);
+        uint32_t ownerError = 0;
+        EXPECT_TRUE(WaitUntil("the socket to be left to the kernel", [&] {
+            return SCA_NetPeer::FindLocalOwner(*link, &ownerError) == SCA_NetPeer::kNoOwner &&
+                   ownerError == ENOENT;
+        }));
     }
     const SCA_NetPeer remote{"192.0.2.7", 1000};
     EXPECT_EQ(remote.Key(), "192.0.2.7") << "a remote address is one peer, whoever says so";
