@@ -59,12 +59,29 @@ SCA_NetStrangerPolicy::Admit(const std::string& peer, const std::vector<Stranger
         OfOwnPeer(peer, strangers, nowMs, &decision.Order);
     } else if (full) {
         decision.IfNoneGivesWay = Verdict::StrangersFull;
-        if (IsInGoodStanding(peer, nowMs)) {
+        const bool inGoodStanding = IsInGoodStanding(peer, nowMs);
+        if (inGoodStanding) {
             ByConduct(strangers, nowMs, &decision.Order);
         }
         ByCrowding(peer, strangers, &decision.Order);
+        if (inGoodStanding) {
+            ByAge(strangers, &decision.Order);
+        }
     }
     return decision;
+}
+
+void SCA_NetStrangerPolicy::ByAge(const std::vector<Stranger>& strangers,
+                                  std::vector<Choice>* order) {
+    // Every place is kept by a newer connection than a client needs to log in: a flood from
+    // more peers than there are places. The oldest of those that wait gives way, so that each
+    // place turns over no faster than the flood comes, and a client that logs in at once is in
+    // before its turn to go.
+    for (const Stranger& stranger : strangers) {
+        if (stranger.What == Doing::Greeting || stranger.What == Doing::Waiting) {
+            order->push_back({stranger.Id, stranger.What, false, false});
+        }
+    }
 }
 
 void SCA_NetStrangerPolicy::ByConduct(const std::vector<Stranger>& strangers, uint64_t nowMs,

@@ -31,6 +31,10 @@ class SCA_NetLoginThrottle;
 //   own, when that one holds the most) gives way: one that never answered, then one idle, then,
 //   of another peer only, a login held for its turn. Two more, not one: two peers one apart
 //   would otherwise take each other's places in turn for ever.
+// - Last, for a newcomer of a peer in good standing, the oldest stranger that waits gives way,
+//   whatever its peer: when every place is kept by one younger than kPaceMs (a flood from more
+//   peers than there are places), each place turns over no faster than the flood comes, and a
+//   client that logs in at once is in long before its turn to go.
 // - A newcomer whose own peer holds maxPerPeer strangers takes the place of its own that never
 //   answered, else of its own idle or not reading its reply; never of its own held login, so
 //   that a guesser cannot end the login its administrator, told from it by nothing, waits with.
@@ -108,6 +112,7 @@ private:
                    std::vector<Choice>* order) const;
     static void ByCrowding(const std::string& peer, const std::vector<Stranger>& strangers,
                            std::vector<Choice>* order);
+    static void ByAge(const std::vector<Stranger>& strangers, std::vector<Choice>* order);
     static void OfOwnPeer(const std::string& peer, const std::vector<Stranger>& strangers,
                           uint64_t nowMs, std::vector<Choice>* order);
 
