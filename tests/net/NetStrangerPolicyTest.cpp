@@ -32,30 +32,52 @@ std::vector<SCA_NetStrangerPolicy::Stranger> Crowd(const std::string& prefix, ui
     return crowd;
 }
 
+const char* NameOf(Verdict verdict) {
+    static const char* const kNames[] = {"Served", "CapFull", "PeerFull", "StrangersFull"};
+    return kNames[static_cast<int>(verdict)];
+}
+
+const char* NameOf(Doing doing) {
+    static const char* const kNames[] = {"Greeting", "Waiting", "Handling", "HeldLogin",
+                                         "Replying"};
+    return kNames[static_cast<int>(doing)];
+}
+
+// The verdict, and the first asked to give way: its id, what it was seen doing, whether it goes
+// for its conduct and even with a request unread; its own peer's held login is never asked.
+std::string Told(const SCA_NetStrangerPolicy::Decision& decision) {
+    std::string told = NameOf(decision.IfNoneGivesWay);
+    if (decision.Order.empty()) {
+        return told + ", nobody asked";
+    }
+    const auto& first = decision.Order.front();
+    told += ", first " + std::to_string(first.Id) + " " + NameOf(first.What);
+    told += first.ForConduct ? " for its conduct" : "";
+    told += first.EvenUnread ? " even unread" : "";
+    for (const auto& choice : decision.Order) {
+        if (choice.What == Doing::Handling ||
+            (decision.IfNoneGivesWay == Verdict::PeerFull && choice.What == Doing::HeldLogin)) {
+            told += ", and " + std::to_string(choice.Id) + " " + NameOf(choice.What);
+        }
+    }
+    return told;
+}
+
 struct PolicyRow {
     const char* Case;
     std::vector<SCA_NetStrangerPolicy::Stranger> Strangers;
-    uint32_t LoggedIn;
-    // Peers with failed logins, and peers penalised, before the newcomer comes.
-    std::vector<std::string> Failed;
-    std::vector<std::string> Penalised;
     std::string Newcomer;
-    // The strangers' share of places.
-    uint32_t Share;
-    Verdict IfNoneGivesWay;
-    // The first asked to give way (0: nobody is asked), what it was seen doing, and whether it
-    // goes for its conduct, even with a request unread.
-    uint32_t FirstId;
-    Doing FirstDoing;
-    bool ForConduct;
-    bool EvenUnread;
+    // A peer with failed logins and a peer penalised before the newcomer comes ("": none).
+    std::string Failed;
+    std::string Penalised;
+    std::string Told;
 };
 
 TEST(NetStrangerPolicyTest, WhoGivesWayToANewcomer) {
-    const auto mixed = [] {
-        auto strangers = Crowd("192.0.2.", 1, 3, Doing::Waiting, kJustNow);
-        strangers.push_back({4, "198.51.100.1", Doing::Waiting, kJustNow});
-        strangers.push_back({5, "198.51.100.1", Doing::HeldLogin, kJustNow});
+    const auto slowReaderPastThePace = [] {
+        auto strangers = Crowd("loopback uid ", 8, 8, Doing::Handling, kJustNow);
+        strangers[41].What = Doing::Replying;
+        strangers[41].SinceMs = kLongAgo;
         return strangers;
     };
     const auto ownPeer = [] {
@@ -65,176 +87,52 @@ TEST(NetStrangerPolicyTest, WhoGivesWayToANewcomer) {
         strangers[6].What = Doing::Greeting;
         return strangers;
     };
+    const std::string remote = "203.0.113.9";
     const std::vector<PolicyRow> rows = {
-        {"a free place",
-         Crowd("198.51.100.", 63, 1, Doing::Greeting, kLongAgo),
-         0,
-         {},
-         {},
-         "203.0.113.9",
-         64,
-         Verdict::Served,
-         0,
-         Doing::Waiting,
-         false,
-         false},
-        {"logged-in clients fill the cap",
-         {},
-         256,
-         {},
-         {},
-         "203.0.113.9",
-         64,
-         Verdict::CapFull,
-         0,
-         Doing::Waiting,
-         false,
-         false},
+        {"a free place", Crowd("198.51.100.", 63, 1, Doing::Greeting, kLongAgo), remote, "", "",
+         "Served, nobody asked"},
         {"64 addresses with a silent connection each",
-         Crowd("198.51.100.", 64, 1, Doing::Greeting, kLongAgo),
-         0,
-         {},
-         {},
-         "203.0.113.9",
-         64,
-         Verdict::StrangersFull,
-         1,
-         Doing::Greeting,
-         true,
-         false},
-        {"64 new addresses with a connection younger than the pace each: the oldest goes",
-         Crowd("198.51.100.", 64, 1, Doing::Greeting, kJustNow),
-         0,
-         {},
-         {},
-         "203.0.113.9",
-         64,
-         Verdict::StrangersFull,
-         1,
-         Doing::Greeting,
-         false,
-         false},
+         Crowd("198.51.100.", 64, 1, Doing::Greeting, kLongAgo), remote, "", "",
+         "StrangersFull, first 1 Greeting for its conduct"},
+        {"64 new addresses, each connection younger than the pace: the oldest goes",
+         Crowd("198.51.100.", 64, 1, Doing::Greeting, kJustNow), remote, "", "",
+         "StrangersFull, first 1 Greeting"},
         {"64 addresses guessing, a login held each",
-         Crowd("198.51.100.", 64, 1, Doing::HeldLogin, kJustNow),
-         0,
-         {"198.51.100.7"},
-         {},
-         "203.0.113.9",
-         64,
-         Verdict::StrangersFull,
-         7,
-         Doing::HeldLogin,
-         true,
-         true},
-        {"8 addresses x 8 slow readers, penalised for their requests",
-         Crowd("198.51.100.", 8, 8, Doing::Replying, kJustNow),
-         0,
-         {},
-         {"198.51.100.3"},
-         "203.0.113.9",
-         64,
-         Verdict::StrangersFull,
-         17,
-         Doing::Replying,
-         true,
-         true},
-        {"8 local users x 8 slow readers, one reply waiting past the pace",
-         [] {
-             auto strangers = Crowd("loopback uid ", 8, 8, Doing::Handling, kJustNow);
-             strangers[41].What = Doing::Replying;
-             strangers[41].SinceMs = kLongAgo;
-             return strangers;
-         }(),
-         0,
-         {},
-         {},
-         "loopback uid 0",
-         64,
-         Verdict::StrangersFull,
-         42,
-         Doing::Replying,
-         true,
-         false},
+         Crowd("198.51.100.", 64, 1, Doing::HeldLogin, kJustNow), remote, "198.51.100.7", "",
+         "StrangersFull, first 7 HeldLogin for its conduct even unread"},
+        {"8 addresses x 8 slow readers, one penalised for its requests",
+         Crowd("198.51.100.", 8, 8, Doing::Replying, kJustNow), remote, "", "198.51.100.3",
+         "StrangersFull, first 17 Replying for its conduct even unread"},
+        {"8 local users x 8 slow readers, one reply waiting past the pace", slowReaderPastThePace(),
+         "loopback uid 0", "", "", "StrangersFull, first 42 Replying for its conduct"},
         {"requests being carried out never give way, whatever their peers did",
-         Crowd("198.51.100.", 8, 8, Doing::Handling, kLongAgo),
-         0,
-         {"198.51.100.1"},
-         {"198.51.100.2"},
-         "203.0.113.9",
-         64,
-         Verdict::StrangersFull,
-         0,
-         Doing::Waiting,
-         false,
-         false},
-        {"a newcomer not in good standing takes no place for conduct",
-         Crowd("198.51.100.", 64, 1, Doing::Greeting, kLongAgo),
-         0,
-         {"203.0.113.9"},
-         {},
-         "203.0.113.9",
-         64,
-         Verdict::StrangersFull,
-         0,
-         Doing::Waiting,
-         false,
-         false},
-        {"crowding: the peer that holds the most gives its oldest first",
-         mixed(),
-         0,
-         {},
-         {},
-         "203.0.113.9",
-         5,
-         Verdict::StrangersFull,
-         1,
-         Doing::Waiting,
-         false,
-         false},
-        {"its own peer full: its own silent, then idle, never its own held login",
-         ownPeer(),
-         0,
-         {"loopback uid 1"},
-         {},
-         "loopback uid 1",
-         64,
-         Verdict::PeerFull,
-         7,
-         Doing::Greeting,
-         false,
-         false},
+         Crowd("198.51.100.", 8, 8, Doing::Handling, kLongAgo), remote, "198.51.100.1",
+         "198.51.100.2", "StrangersFull, nobody asked"},
+        {"a newcomer not in good standing takes no place but by crowding",
+         Crowd("198.51.100.", 64, 1, Doing::Greeting, kLongAgo), remote, remote, "",
+         "StrangersFull, nobody asked"},
+        {"crowding: the peer that holds two more gives its oldest first",
+         Crowd("198.51.100.", 1, 64, Doing::Waiting, kJustNow), remote, remote, "",
+         "StrangersFull, first 1 Waiting"},
+        {"its own peer full: its own silent, then idle, never its own held login", ownPeer(),
+         "loopback uid 1", "loopback uid 1", "", "PeerFull, first 7 Greeting"},
     };
     for (const PolicyRow& row : rows) {
-        SCOPED_TRACE(row.Case);
         SCA_NetLoginThrottle throttle;
         SCA_NetStrangerPolicy policy(&throttle);
-        for (const std::string& peer : row.Failed) {
-            throttle.LoginFailed(peer, kNow - 1);
+        if (!row.Failed.empty()) {
+            throttle.LoginFailed(row.Failed, kNow - 1);
         }
-        for (const std::string& peer : row.Penalised) {
-            policy.Penalise(peer, kNow - 1);
+        if (!row.Penalised.empty()) {
+            policy.Penalise(row.Penalised, kNow - 1);
         }
-        SCA_NetStrangerPolicy::Limits limits = kLimits;
-        limits.MaxStrangers = row.Share;
-        const auto decision = policy.Admit(row.Newcomer, row.Strangers, row.LoggedIn, limits, kNow);
-        EXPECT_EQ(decision.IfNoneGivesWay, row.IfNoneGivesWay);
-        if (row.FirstId == 0) {
-            EXPECT_TRUE(decision.Order.empty()) << decision.Order.size() << " asked";
-            continue;
-        }
-        ASSERT_FALSE(decision.Order.empty());
-        const SCA_NetStrangerPolicy::Choice& first = decision.Order.front();
-        EXPECT_EQ(first.Id, row.FirstId);
-        EXPECT_EQ(first.What, row.FirstDoing);
-        EXPECT_EQ(first.ForConduct, row.ForConduct);
-        EXPECT_EQ(first.EvenUnread, row.EvenUnread);
-        for (const auto& choice : decision.Order) {
-            EXPECT_NE(choice.What, Doing::Handling) << choice.Id;
-            if (row.IfNoneGivesWay == Verdict::PeerFull) {
-                EXPECT_NE(choice.What, Doing::HeldLogin) << "its own held login stays";
-            }
-        }
+        EXPECT_EQ(Told(policy.Admit(row.Newcomer, row.Strangers, 0, kLimits, kNow)), row.Told)
+            << row.Case;
     }
+    EXPECT_EQ(Told(SCA_NetStrangerPolicy(nullptr).Admit(remote, {}, kLimits.MaxConnections, kLimits,
+                                                        kNow)),
+              "CapFull, nobody asked")
+        << "logged-in clients fill the cap";
 }
 
 // A penalty grows with each closing, up to the longest, and ends.
