@@ -623,7 +623,8 @@ std::string SCA_KorvantaProtocolDoc::Session(const SessionLimits& limits) {
            Number(limits.StrangerRequests) +
            " requests (the login included) before it logs in; then it is closed. A client "
            "answers the greeting and logs in at once, and a stranger keeps its place while it "
-           "does the same. A peer is in good standing while it has no failed logins and none "
+           "does the same. A peer is in good standing while it has no failed logins (they are "
+           "forgotten as the login above says) and none "
            "of its strangers was closed for how it behaved (no answer to the greeting, no login "
            "in time, too many requests, a broken frame, or made to give way for waiting on its "
            "own client) in the last " +
@@ -641,6 +642,10 @@ std::string SCA_KorvantaProtocolDoc::Session(const SessionLimits& limits) {
            "and for a peer not in good standing, a stranger of the peer that holds the most "
            "gives way when that one holds at least two more than the new connection's own: one "
            "that has not answered the greeting, then one idle, then a login held for its turn. "
+           "Last, for a peer in good standing, the oldest stranger that has not answered the "
+           "greeting or waits between requests gives way, whatever its peer: a flood from more "
+           "addresses than there are places turns each place over no faster than it comes, and "
+           "a client that logs in at once is in before its turn to go. "
            "A new stranger whose own peer holds " +
            Number(limits.StrangersPerPeer) +
            " takes the place of one of its own that has not answered the greeting, else of one "
@@ -663,10 +668,13 @@ std::string SCA_KorvantaProtocolDoc::Session(const SessionLimits& limits) {
            Number(limits.StrangersPerPeer) +
            ", every place of that user held a login and its connections were refused, 0 of 45 "
            "in 90 s); and new connections from more addresses than there are places for "
-           "strangers, each address new to the service and each connection younger than " +
-           Number(SCA_NetStrangerPolicy::kPaceMs / kMsPerSecond) +
-           " s, can take every place. With " + Number(limits.StrangersPerPeer) +
-           " strangers a peer gets at most " +
+           "strangers, each address new to the service, that come so fast that every place "
+           "turns over before a client's login arrives, can keep it out (on a built service, "
+           "silent connections from 1024 addresses in turn, 1000 a second, let the administrator "
+           "in 23 of 23 times, and at 60 a second before the oldest gave way, 6 of 23); and of "
+           "the connections that wait in the kernel's queue together, the service serves the "
+           "newest, as many as there are places, and closes the older. With " +
+           Number(limits.StrangersPerPeer) + " strangers a peer gets at most " +
            Number(SCA_NetLoginThrottle::MostChecksPerMinute(limits.StrangersPerPeer)) +
            " failed logins checked in any minute.\n"
            "- Operations that change the service or reveal a secret need the login; the status "
