@@ -670,8 +670,9 @@ std::string SCA_KorvantaProtocolDoc::Session(const SessionLimits& limits) {
            "in 90 s); and new connections from more addresses than there are places for "
            "strangers, each address new to the service, that come so fast that every place "
            "turns over before a client's login arrives, can keep it out (on a built service, "
-           "silent connections from 1024 addresses in turn, 1000 a second, let the administrator "
-           "in 23 of 23 times, and at 60 a second before the oldest gave way, 6 of 23); and of "
+           "silent connections from 1024 addresses in turn let the administrator in 23 of 23 "
+           "times at 1000 a second, and 21 of 23 at 3000 a second with the computer at load 12 "
+           "to 21; at 60 a second, before the oldest gave way, 6 of 23); and of "
            "the connections that wait in the kernel's queue together, the service serves the "
            "newest, as many as there are places, and closes the older. With " +
            Number(limits.StrangersPerPeer) + " strangers a peer gets at most " +
