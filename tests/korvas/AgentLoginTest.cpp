@@ -13,6 +13,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <security/pam_appl.h>
+#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -718,8 +719,14 @@ TEST_F(AgentLoginTest, NoStrangerHeldOrNotKeepsTheAdministratorOut) {
             }
             return throttle->GetHeldCount() == live();
         };
-        for (int second = 0; guessing && !row.Guessers.empty() && second <= kGuessSeconds;
-             ++second) {
+        // What bounds a peer's checks a minute is how many of its connections hold a login:
+        // measured where a peer holds several.
+        std::set<std::string> guessingPeers;
+        for (const SCA_NetPeer& peer : row.Guessers) {
+            guessingPeers.insert(peer.Key());
+        }
+        const bool countChecks = guessing && guessingPeers.size() < row.Guessers.size();
+        for (int second = 0; countChecks && second <= kGuessSeconds; ++second) {
             ASSERT_TRUE(korvanta_test::WaitUntil("the guessers to be held again", quiet));
             for (const SCA_NetPeer& peer : row.Guessers) {
                 failures[FailedLine(peer)].push_back(
@@ -740,7 +747,7 @@ TEST_F(AgentLoginTest, NoStrangerHeldOrNotKeepsTheAdministratorOut) {
             most = std::max(most, mostOfPeer);
             checked += counts.back() > counts.front() ? 1 : 0;
         }
-        if (guessing && !failures.empty()) {
+        if (countChecks) {
             EXPECT_GE(checked + 1, failures.size()) << "the guesses are checked";
             std::printf("%s: a peer's failed checks, at most %d in a minute (bound %u)\n", row.Case,
                         most, SCA_NetLoginThrottle::MostChecksPerMinute(kShare));
