@@ -53,8 +53,12 @@ int CheckOwnerAndWriters(const char* path, const struct stat& info, const tagSCA
         if (!SCA_GetUserName(user, sizeof(user))) {
             std::snprintf(user, sizeof(user), "%u", owners.User);
         }
+        // The folder may be another user's own service folder, which the chown would take
+        // from it: then the program is to run as that user instead.
+        const std::string asOwner =
+            S_ISDIR(info.st_mode) ? ", or run as the user that owns it" : "";
         return Fail(fault, path, SCA_FILE_ERROR_OTHER_OWNER,
-                    std::string("chown ") + user + " " + ShellWord(path));
+                    std::string("chown ") + user + " " + ShellWord(path) + asOwner);
     }
     if ((info.st_mode & kOthersWrite) != 0) {
         return Fail(fault, path, SCA_FILE_ERROR_OTHERS_WRITE,
