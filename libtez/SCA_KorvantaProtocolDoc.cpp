@@ -650,8 +650,9 @@ std::string SCA_KorvantaProtocolDoc::Session(const SessionLimits& limits) {
            Number(limits.StrangersPerPeer) +
            " takes the place of one of its own that has not answered the greeting, else of one "
            "idle or not reading its reply, never of its own held login. A request being carried "
-           "out never gives way: a client that answered the greeting and sent its login is "
-           "answered. So slow readers, silent connections and guessers, from however many "
+           "out never gives way, nor one that has arrived from a peer in good standing: a "
+           "client of such a peer that answered the greeting and sent its login is answered. "
+           "So slow readers, silent connections and guessers, from however many "
            "addresses or local users, keep out no client of a peer in good standing. A new "
            "connection is refused when logged-in clients fill the cap, when every stranger of "
            "its own peer is under way, or when no stranger may give way to it; the service's "
