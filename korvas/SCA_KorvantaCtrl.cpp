@@ -43,6 +43,7 @@ constexpr uint32_t kStopWaitForRoomMs = 30000;
 constexpr uint32_t kStopRetryMs = 1000;
 constexpr uint32_t kMaxOptionValue = 1023;
 constexpr size_t kSystemLogSize = 712;
+
 int StoreCode(uint32_t* code, uint32_t value) {
     if (code != nullptr) {
         *code = value;

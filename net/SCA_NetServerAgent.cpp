@@ -102,8 +102,7 @@ SCA_NetStrangerPolicy::Stranger SCA_NetServerAgent::Describe() {
     } else if (m_Answering) {
         stranger.What = Doing::Handling;
     } else if (!HasSpoken()) {
-        stranger.What = Doing::Greeting;
-        stranger.SinceMs = m_AcceptedMs;
+        stranger.What = Doing::Greeting; // since it came: nothing else has begun
     }
     return stranger;
 }

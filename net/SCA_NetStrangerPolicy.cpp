@@ -11,16 +11,6 @@ namespace {
 
 using Doing = SCA_NetStrangerPolicy::Doing;
 
-// How many strangers each peer holds.
-std::map<std::string, uint32_t>
-CountByPeer(const std::vector<SCA_NetStrangerPolicy::Stranger>& all) {
-    std::map<std::string, uint32_t> counts;
-    for (const auto& stranger : all) {
-        ++counts[stranger.Peer];
-    }
-    return counts;
-}
-
 bool WaitedPace(const SCA_NetStrangerPolicy::Stranger& stranger, uint64_t nowMs) {
     return nowMs >= stranger.SinceMs && nowMs - stranger.SinceMs >= SCA_NetStrangerPolicy::kPaceMs;
 }
@@ -47,9 +37,11 @@ SCA_NetStrangerPolicy::Admit(const std::string& peer, const std::vector<Stranger
         return {Verdict::CapFull, {}};
     }
     const auto total = static_cast<uint32_t>(strangers.size());
-    const auto own = static_cast<uint32_t>(
-        std::count_if(strangers.begin(), strangers.end(),
-                      [&](const Stranger& stranger) { return stranger.Peer == peer; }));
+    Counts counts;
+    for (const Stranger& stranger : strangers) {
+        ++counts[stranger.Peer];
+    }
+    const uint32_t own = counts[peer];
     const bool peerFull = limits.MaxPerPeer != 0 && own >= limits.MaxPerPeer;
     const bool full = (limits.MaxConnections != 0 && loggedIn + total >= limits.MaxConnections) ||
                       (limits.MaxStrangers != 0 && total >= limits.MaxStrangers);
@@ -61,9 +53,9 @@ SCA_NetStrangerPolicy::Admit(const std::string& peer, const std::vector<Stranger
         decision.IfNoneGivesWay = Verdict::StrangersFull;
         const bool inGoodStanding = IsInGoodStanding(peer, nowMs);
         if (inGoodStanding) {
-            ByConduct(strangers, nowMs, &decision.Order);
+            ByConduct(strangers, counts, nowMs, &decision.Order);
         }
-        ByCrowding(peer, strangers, &decision.Order);
+        ByCrowding(peer, strangers, counts, &decision.Order);
         if (inGoodStanding) {
             ByAge(strangers, &decision.Order);
         }
@@ -84,12 +76,11 @@ void SCA_NetStrangerPolicy::ByAge(const std::vector<Stranger>& strangers,
     }
 }
 
-void SCA_NetStrangerPolicy::ByConduct(const std::vector<Stranger>& strangers, uint64_t nowMs,
-                                      std::vector<Choice>* order) const {
+void SCA_NetStrangerPolicy::ByConduct(const std::vector<Stranger>& strangers, const Counts& counts,
+                                      uint64_t nowMs, std::vector<Choice>* order) const {
     // Rank, the peer's count (more first), when it began: the order strangers give way in.
     using Key = std::tuple<int, int64_t, uint64_t>;
     std::vector<std::pair<Key, Choice>> ranked;
-    const auto counts = CountByPeer(strangers);
     std::map<std::string, bool> good;
     {
         std::lock_guard<std::mutex> hold(m_Lock);
@@ -130,13 +121,11 @@ void SCA_NetStrangerPolicy::ByConduct(const std::vector<Stranger>& strangers, ui
 }
 
 void SCA_NetStrangerPolicy::ByCrowding(const std::string& peer,
-                                       const std::vector<Stranger>& strangers,
+                                       const std::vector<Stranger>& strangers, const Counts& counts,
                                        std::vector<Choice>* order) {
     // The peers that may give way, the one that holds the most first and among equals the
     // one whose oldest stranger came first (the list runs from the oldest connection).
-    const auto counts = CountByPeer(strangers);
-    const auto ownCount = counts.find(peer);
-    const uint32_t own = ownCount != counts.end() ? ownCount->second : 0;
+    const uint32_t own = counts.at(peer);
     std::vector<std::string> peers;
     for (const Stranger& stranger : strangers) {
         const uint32_t count = counts.at(stranger.Peer);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -107,11 +108,14 @@ public:
     bool IsInGoodStanding(const std::string& peer, uint64_t nowMs) const;
 
 private:
+    // How many strangers each peer holds (the newcomer's too, maybe none).
+    using Counts = std::map<std::string, uint32_t>;
+
     bool IsInGoodStandingLocked(const std::string& peer, uint64_t nowMs) const;
-    void ByConduct(const std::vector<Stranger>& strangers, uint64_t nowMs,
+    void ByConduct(const std::vector<Stranger>& strangers, const Counts& counts, uint64_t nowMs,
                    std::vector<Choice>* order) const;
     static void ByCrowding(const std::string& peer, const std::vector<Stranger>& strangers,
-                           std::vector<Choice>* order);
+                           const Counts& counts, std::vector<Choice>* order);
     static void ByAge(const std::vector<Stranger>& strangers, std::vector<Choice>* order);
     static void OfOwnPeer(const std::string& peer, const std::vector<Stranger>& strangers,
                           uint64_t nowMs, std::vector<Choice>* order);

@@ -169,8 +169,8 @@ void SCA_VirtualCmdServer::StopAll() {
     // What was counted since the last lines is told now: a service stopped within the minute
     // would otherwise never tell it.
     ReportClosedStrangers(true);
-    ReportRefused(m_LastRefusedPeer, m_LastRefusal, true);
-    ReportFailedAccepts(m_LastAcceptError, true);
+    ReportRefused(true);
+    ReportFailedAccepts(true);
 }
 
 void SCA_VirtualCmdServer::SetConnectionLimits(uint32_t maxConnections, uint32_t strangerMaxPayload,
@@ -269,22 +269,19 @@ bool SCA_VirtualCmdServer::AcceptConnections() {
             if (!IsTransientAcceptError(code)) {
                 ++m_FailedAccepts.Count;
                 m_LastAcceptError = code;
-                ReportFailedAccepts(code);
+                ReportFailedAccepts();
                 resourcesLeft = false;
             }
             break;
         }
         bool gone = false;
         SCA_NetPeer peer = PeerOf(*link, &gone);
-        arrivals.push_back({link, std::move(peer), gone});
-    }
-    for (Arrival& arrival : arrivals) {
-        if (arrival.Gone) {
-            SCA_Object::Destroy(arrival.Link);
-            arrival.Link = nullptr;
+        if (gone) {
+            SCA_Object::Destroy(link);
             ++m_GoneBeforeServed;
-            ++m_ClosedStrangers.Count;
+            continue;
         }
+        arrivals.push_back({link, std::move(peer)});
     }
     DropDoomedArrivals(&arrivals);
     for (Arrival& arrival : arrivals) {
@@ -304,15 +301,11 @@ void SCA_VirtualCmdServer::DropDoomedArrivals(std::vector<Arrival>* arrivals) {
     std::map<std::string, uint32_t> newer;
     uint32_t kept = 0;
     for (auto arrival = arrivals->rbegin(); arrival != arrivals->rend(); ++arrival) {
-        if (arrival->Link == nullptr) {
-            continue;
-        }
         uint32_t& ofPeer = newer[arrival->Peer.Key()];
         const bool peerFull = maxPerPeer != 0 && ofPeer >= maxPerPeer;
         if (peerFull || (maxStrangers != 0 && kept >= maxStrangers)) {
             SCA_Object::Destroy(arrival->Link);
             arrival->Link = nullptr;
-            ++m_ClosedStrangers.Count;
             ++m_ClosedToMakeRoom;
             continue;
         }
@@ -332,7 +325,7 @@ bool SCA_VirtualCmdServer::ServeConnection(SCA_NetSocket* link, const SCA_NetPee
         ++m_Refused.Count;
         m_LastRefusedPeer = key;
         m_LastRefusal = room;
-        ReportRefused(key, room);
+        ReportRefused();
         return true;
     }
     ReportClosedStrangers();
@@ -409,7 +402,6 @@ bool SCA_VirtualCmdServer::GiveWayIn(const std::vector<SCA_NetStrangerPolicy::Ch
         if (agent == nullptr || !IsStranger(agent) || !agent->MakeWay(choice)) {
             continue;
         }
-        ++m_ClosedStrangers.Count;
         ++m_ClosedToMakeRoom;
         if (choice.What == SCA_NetStrangerPolicy::Doing::HeldLogin) {
             ++m_GaveWayLogins;
@@ -426,21 +418,19 @@ bool SCA_VirtualCmdServer::IsStranger(SCA_NetServerAgent* agent) {
     return !agent->IsAuthenticated() && !agent->IsFinished() && !agent->IsStopping();
 }
 
-bool SCA_VirtualCmdServer::Tally::IsDue(uint64_t nowMs, uint64_t everyMs) {
-    if (Count == 0 || (ToldMs != 0 && nowMs - ToldMs < everyMs)) {
+bool SCA_VirtualCmdServer::Tally::IsDue(bool atStop) {
+    const uint64_t nowMs = SCA_NetLoginThrottle::NowMs();
+    if (Count == 0 || (!atStop && ToldMs != 0 && nowMs - ToldMs < kClosedReportMs)) {
         return false;
     }
     ToldMs = nowMs;
     return true;
 }
 
-void SCA_VirtualCmdServer::ReportClosedStrangers(bool evenIfNotDue) {
-    const uint32_t misbehaved = m_Misbehaved.exchange(0);
-    m_ClosedForConduct += misbehaved;
-    m_ClosedStrangers.Count += misbehaved;
-    if (m_ClosedStrangers.Count == 0 ||
-        (!evenIfNotDue &&
-         !m_ClosedStrangers.IsDue(SCA_NetLoginThrottle::NowMs(), kClosedReportMs))) {
+void SCA_VirtualCmdServer::ReportClosedStrangers(bool atStop) {
+    m_ClosedForConduct += m_Misbehaved.exchange(0);
+    m_ClosedStrangers.Count = m_ClosedToMakeRoom + m_ClosedForConduct + m_GoneBeforeServed;
+    if (!m_ClosedStrangers.IsDue(atStop)) {
         return;
     }
     SCA_GetReportFunction(__FILE__, __LINE__)(
@@ -450,22 +440,20 @@ void SCA_VirtualCmdServer::ReportClosedStrangers(bool evenIfNotDue) {
         "closed for how they behaved (no answer to the greeting, no login in time, too many "
         "requests, a broken frame): %u; gone before they were served: %u",
         m_ClosedToMakeRoom, m_GaveWayLogins, m_ClosedForConduct, m_GoneBeforeServed);
-    m_ClosedStrangers.Count = 0;
     m_ClosedToMakeRoom = 0;
     m_GaveWayLogins = 0;
     m_ClosedForConduct = 0;
     m_GoneBeforeServed = 0;
 }
 
-void SCA_VirtualCmdServer::ReportRefused(const std::string& peer, Room room, bool evenIfNotDue) {
+void SCA_VirtualCmdServer::ReportRefused(bool atStop) {
     // A flood is refused connection after connection: its first refusal is told at once, the
     // rest counted into one line a while later.
-    if (m_Refused.Count == 0 ||
-        (!evenIfNotDue && !m_Refused.IsDue(SCA_NetLoginThrottle::NowMs(), kClosedReportMs))) {
+    if (!m_Refused.IsDue(atStop)) {
         return;
     }
     char because[256];
-    switch (room) {
+    switch (m_LastRefusal) {
     case Room::CapFull:
         std::snprintf(because, sizeof(because), "logged-in clients take all %u connections",
                       m_MaxConnections.load());
@@ -486,20 +474,19 @@ void SCA_VirtualCmdServer::ReportRefused(const std::string& peer, Room room, boo
         SCA_LEVEL_WARNING,
         "SCA_VirtualCmdServer::ThreadFunc: connection from %s refused: %s (connections refused "
         "since the last such line: %u)",
-        peer.c_str(), because, m_Refused.Count);
+        m_LastRefusedPeer.c_str(), because, m_Refused.Count);
     m_Refused.Count = 0;
 }
 
-void SCA_VirtualCmdServer::ReportFailedAccepts(uint32_t code, bool evenIfNotDue) {
-    if (m_FailedAccepts.Count == 0 ||
-        (!evenIfNotDue && !m_FailedAccepts.IsDue(SCA_NetLoginThrottle::NowMs(), kClosedReportMs))) {
+void SCA_VirtualCmdServer::ReportFailedAccepts(bool atStop) {
+    if (!m_FailedAccepts.IsDue(atStop)) {
         return;
     }
     SCA_GetReportFunction(__FILE__, __LINE__)(
         SCA_LEVEL_ERROR,
         "SCA_VirtualCmdServer::ThreadFunc: cannot accept: %s (failed accepts since the last "
         "such line: %u)",
-        ErrorText(code).Text, m_FailedAccepts.Count);
+        ErrorText(m_LastAcceptError).Text, m_FailedAccepts.Count);
     m_FailedAccepts.Count = 0;
 }
 

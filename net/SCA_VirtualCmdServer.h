@@ -148,8 +148,6 @@ private:
     struct Arrival {
         SCA_NetSocket* Link;
         SCA_NetPeer Peer;
-        // Its client left before it was accepted: it needs no place.
-        bool Gone;
     };
     using Room = SCA_NetStrangerPolicy::Verdict;
     // Takes the connections waiting and serves them; false when accepting or serving failed
@@ -167,9 +165,10 @@ private:
     Room MakeRoom(const std::string& peer);
     // Asks the strangers of order, one by one, to give way, until one does; whether one did.
     bool GiveWayIn(const std::vector<SCA_NetStrangerPolicy::Choice>& order);
-    void ReportClosedStrangers(bool evenIfNotDue = false);
-    void ReportRefused(const std::string& peer, Room room, bool evenIfNotDue = false);
-    void ReportFailedAccepts(uint32_t code, bool evenIfNotDue = false);
+    // The lines of the tallies below that are due, or at a stop every one that counted.
+    void ReportClosedStrangers(bool atStop = false);
+    void ReportRefused(bool atStop = false);
+    void ReportFailedAccepts(bool atStop = false);
     // Serving, and not logged in.
     static bool IsStranger(SCA_NetServerAgent* agent);
     // Unlinks the first agent (the first finished one) from the list, or null; never the
@@ -202,12 +201,14 @@ private:
     struct Tally {
         uint32_t Count = 0;
         uint64_t ToldMs = 0;
-        // Whether a line is due now; if so, the count starts again from now on.
-        bool IsDue(uint64_t nowMs, uint64_t everyMs);
+        // Whether a line is due now (at a stop: whenever anything was counted); if so, the
+        // next is due a while from now.
+        bool IsDue(bool atStop);
     };
     // Strangers closed to make room (and of them, held logins refused), those whose clients
-    // had gone before they were served, connections refused, accepts that failed; strangers
-    // closed for their conduct, counted by their own threads.
+    // had gone before they were served, connections refused (and the last, which its line
+    // names), accepts that failed (and the last error); strangers closed for their conduct,
+    // counted by their own threads. The closed strangers' count is the sum of its parts.
     Tally m_ClosedStrangers;
     uint32_t m_ClosedToMakeRoom = 0;
     uint32_t m_GaveWayLogins = 0;
