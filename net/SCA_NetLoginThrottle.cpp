@@ -53,11 +53,16 @@ uint32_t SCA_NetLoginThrottle::GetWaitMs(const std::string& address, uint64_t no
     return due > nowMs ? static_cast<uint32_t>(due - nowMs) : 0;
 }
 
-bool SCA_NetLoginThrottle::HasFailed(const std::string& address, uint64_t nowMs) const {
+uint32_t SCA_NetLoginThrottle::GetFailures(const std::string& address, uint64_t nowMs,
+                                           uint64_t* lastMs) const {
     std::lock_guard<std::mutex> hold(m_Lock);
     const auto found = m_Addresses.find(address);
-    return found != m_Addresses.end() && found->second.Count != 0 &&
-           (nowMs < found->second.LastMs || nowMs - found->second.LastMs < kForgetMs);
+    if (found == m_Addresses.end() ||
+        (nowMs >= found->second.LastMs && nowMs - found->second.LastMs >= kForgetMs)) {
+        return 0;
+    }
+    *lastMs = found->second.LastMs;
+    return found->second.Count;
 }
 
 uint64_t SCA_NetLoginThrottle::Enter(const std::string& address, uint64_t nowMs) {

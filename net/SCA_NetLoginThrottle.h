@@ -38,8 +38,9 @@ public:
 
     // How long address must still wait before its next login is checked; 0: now.
     uint32_t GetWaitMs(const std::string& address, uint64_t nowMs) const;
-    // Whether address has failed logins not yet forgotten at nowMs.
-    bool HasFailed(const std::string& address, uint64_t nowMs) const;
+    // The failed logins of address not yet forgotten at nowMs, and when the check of the
+    // latest began (*lastMs, left alone when there are none).
+    uint32_t GetFailures(const std::string& address, uint64_t nowMs, uint64_t* lastMs) const;
 
     // A login from address that came at nowMs: 0 when it may be checked at once, else the
     // round of checks it is held for.

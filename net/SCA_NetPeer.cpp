@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "net/SCA_NetPeer.h"
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <ifaddrs.h>
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
+#include "libmor/SCA_Clock.h"
 #include "net/SCA_NetSocket.h"
 
 namespace {
@@ -18,6 +24,10 @@ namespace {
 // The kernel answers a lookup of one socket at once; this only bounds a reply that is lost.
 constexpr int kDiagReplyWaitMs = 100;
 constexpr size_t kDiagReplySize = 8192;
+
+// How long the interfaces' addresses are taken as they were read: a flood from other computers
+// reads them no more often than this.
+constexpr uint64_t kOwnAddressesMaxAgeMs = 1000;
 
 struct DiagRequest {
     nlmsghdr Header;
@@ -104,17 +114,99 @@ uint32_t ReadOwner(int diag, uint32_t* error) {
     return SCA_NetPeer::kNoOwner;
 }
 
+// Addresses as IPv6, an IPv4 one mapped into it, so that both families compare alike.
+void MapIpv4(const in_addr& v4, in6_addr* address) {
+    *address = in6_addr{};
+    address->s6_addr[10] = 0xFF;
+    address->s6_addr[11] = 0xFF;
+    std::memcpy(&address->s6_addr[12], &v4, sizeof(v4));
+}
+
+bool ToIpv6(const char* text, in6_addr* address) {
+    in_addr v4{};
+    if (inet_pton(AF_INET, text, &v4) == 1) {
+        MapIpv4(v4, address);
+        return true;
+    }
+    return inet_pton(AF_INET6, text, address) == 1;
+}
+
+bool ToIpv6(const sockaddr* from, in6_addr* address) {
+    if (from != nullptr && from->sa_family == AF_INET) {
+        MapIpv4(reinterpret_cast<const sockaddr_in*>(from)->sin_addr, address);
+        return true;
+    }
+    if (from != nullptr && from->sa_family == AF_INET6) {
+        *address = reinterpret_cast<const sockaddr_in6*>(from)->sin6_addr;
+        return true;
+    }
+    return false;
+}
+
+// The addresses of this computer's interfaces, as last read.
+class OwnAddresses {
+public:
+    bool Has(const in6_addr& address) {
+        std::lock_guard<std::mutex> hold(m_Lock);
+        if (Find(address)) {
+            return true;
+        }
+        const uint64_t nowMs = SCA_GetClock().MonotonicMs();
+        if (m_Read && nowMs - m_ReadMs < kOwnAddressesMaxAgeMs) {
+            return false;
+        }
+        Read();
+        m_Read = true;
+        m_ReadMs = nowMs;
+        return Find(address);
+    }
+
+private:
+    bool Find(const in6_addr& address) const {
+        return std::any_of(m_Addresses.begin(), m_Addresses.end(), [&](const in6_addr& own) {
+            return std::memcmp(&own, &address, sizeof(own)) == 0;
+        });
+    }
+
+    void Read() {
+        m_Addresses.clear();
+        ifaddrs* list = nullptr;
+        if (getifaddrs(&list) != 0) {
+            return;
+        }
+        for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+            in6_addr address{};
+            if (ToIpv6(entry->ifa_addr, &address)) {
+                m_Addresses.push_back(address);
+            }
+        }
+        freeifaddrs(list);
+    }
+
+    std::mutex m_Lock;
+    std::vector<in6_addr> m_Addresses;
+    bool m_Read = false;
+    uint64_t m_ReadMs = 0;
+};
+
 } // namespace
 
+bool SCA_NetPeer::IsOwnAddress(const char* address) {
+    static OwnAddresses own;
+    in6_addr bytes{};
+    return address != nullptr && (SCA_NetSocket::IsLoopbackAddress(address) ||
+                                  (ToIpv6(address, &bytes) && own.Has(bytes)));
+}
+
 std::string SCA_NetPeer::Key() const {
-    if (Owner == kNoOwner || !SCA_NetSocket::IsLoopbackAddress(Address.c_str())) {
+    if (Owner == kNoOwner || !IsOwnAddress(Address.c_str())) {
         return Address;
     }
-    return "loopback uid " + std::to_string(Owner);
+    return "local uid " + std::to_string(Owner);
 }
 
 std::string SCA_NetPeer::Name() const {
-    if (Owner == kNoOwner || !SCA_NetSocket::IsLoopbackAddress(Address.c_str())) {
+    if (Owner == kNoOwner || !IsOwnAddress(Address.c_str())) {
         return Address;
     }
     return Address + " uid " + std::to_string(Owner);
@@ -127,7 +219,7 @@ SCA_NetPeer SCA_NetPeer::Of(const SCA_NetSocket& link, uint32_t* ownerError) {
     if (link.GetPeerAddress(address, sizeof(address))) {
         peer.Address = address;
     }
-    if (SCA_NetSocket::IsLoopbackAddress(address)) {
+    if (IsOwnAddress(address)) {
         peer.Owner = FindLocalOwner(link, ownerError);
     }
     return peer;

@@ -15,6 +15,12 @@ bool WaitedPace(const SCA_NetStrangerPolicy::Stranger& stranger, uint64_t nowMs)
     return nowMs >= stranger.SinceMs && nowMs - stranger.SinceMs >= SCA_NetStrangerPolicy::kPaceMs;
 }
 
+// What failed logins cost their peer's standing, from the check of the latest.
+uint64_t FailuresPenaltyMs(uint32_t failures) {
+    return std::min<uint64_t>(uint64_t{failures} * SCA_NetStrangerPolicy::kPenaltyStepMs,
+                              SCA_NetStrangerPolicy::kLongestPenaltyMs);
+}
+
 // Appends, in the order of the list, the strangers of peer that do what.
 void Append(const std::vector<SCA_NetStrangerPolicy::Stranger>& all, const std::string& peer,
             Doing what, std::vector<SCA_NetStrangerPolicy::Choice>* order) {
@@ -37,10 +43,7 @@ SCA_NetStrangerPolicy::Admit(const std::string& peer, const std::vector<Stranger
         return {Verdict::CapFull, {}};
     }
     const auto total = static_cast<uint32_t>(strangers.size());
-    Counts counts;
-    for (const Stranger& stranger : strangers) {
-        ++counts[stranger.Peer];
-    }
+    Counts counts = CountByPeer(strangers);
     const uint32_t own = counts[peer];
     const bool peerFull = limits.MaxPerPeer != 0 && own >= limits.MaxPerPeer;
     const bool full = (limits.MaxConnections != 0 && loggedIn + total >= limits.MaxConnections) ||
@@ -52,9 +55,7 @@ SCA_NetStrangerPolicy::Admit(const std::string& peer, const std::vector<Stranger
     } else if (full) {
         decision.IfNoneGivesWay = Verdict::StrangersFull;
         const bool inGoodStanding = IsInGoodStanding(peer, nowMs);
-        if (inGoodStanding) {
-            ByConduct(strangers, counts, nowMs, &decision.Order);
-        }
+        ByConduct(strangers, counts, inGoodStanding, nowMs, &decision.Order);
         ByCrowding(peer, strangers, counts, &decision.Order);
         if (inGoodStanding) {
             ByAge(strangers, &decision.Order);
@@ -76,8 +77,54 @@ void SCA_NetStrangerPolicy::ByAge(const std::vector<Stranger>& strangers,
     }
 }
 
+std::vector<bool> SCA_NetStrangerPolicy::CloseInBatch(const std::vector<std::string>& arrivals,
+                                                      const std::vector<Stranger>& strangers,
+                                                      const Limits& limits) const {
+    std::vector<bool> close(arrivals.size(), false);
+    // Each arrival's turn among those of its own peer, the newest first.
+    std::vector<uint32_t> turn(arrivals.size());
+    std::map<std::string, uint32_t> newer;
+    for (size_t i = arrivals.size(); i-- > 0;) {
+        turn[i] = newer[arrivals[i]]++;
+    }
+    std::vector<size_t> served;
+    for (size_t i = 0; i < arrivals.size(); ++i) {
+        if (limits.MaxPerPeer != 0 && turn[i] >= limits.MaxPerPeer) {
+            close[i] = true;
+        } else {
+            served.push_back(i);
+        }
+    }
+    if (limits.MaxStrangers == 0 || served.size() <= limits.MaxStrangers) {
+        return close;
+    }
+    const Counts held = CountByPeer(strangers);
+    const auto heldBy = [&held](const std::string& peer) {
+        const auto found = held.find(peer);
+        return found == held.end() ? 0u : found->second;
+    };
+    const auto key = [&](size_t i) {
+        return std::make_tuple(turn[i], heldBy(arrivals[i]), arrivals.size() - i);
+    };
+    std::sort(served.begin(), served.end(), [&](size_t a, size_t b) { return key(a) < key(b); });
+    for (size_t k = limits.MaxStrangers; k < served.size(); ++k) {
+        close[served[k]] = true;
+    }
+    return close;
+}
+
+SCA_NetStrangerPolicy::Counts
+SCA_NetStrangerPolicy::CountByPeer(const std::vector<Stranger>& strangers) {
+    Counts counts;
+    for (const Stranger& stranger : strangers) {
+        ++counts[stranger.Peer];
+    }
+    return counts;
+}
+
 void SCA_NetStrangerPolicy::ByConduct(const std::vector<Stranger>& strangers, const Counts& counts,
-                                      uint64_t nowMs, std::vector<Choice>* order) const {
+                                      bool newcomerInGoodStanding, uint64_t nowMs,
+                                      std::vector<Choice>* order) const {
     // Rank, the peer's count (more first), when it began: the order strangers give way in.
     using Key = std::tuple<int, int64_t, uint64_t>;
     std::vector<std::pair<Key, Choice>> ranked;
@@ -107,11 +154,13 @@ void SCA_NetStrangerPolicy::ByConduct(const std::vector<Stranger>& strangers, co
         case Doing::Handling:
             continue;
         }
-        if (inGoodStanding && (stranger.What == Doing::HeldLogin || !WaitedPace(stranger, nowMs))) {
+        const bool waitsOnClient = stranger.What != Doing::HeldLogin && WaitedPace(stranger, nowMs);
+        const bool outOfStanding = !inGoodStanding && newcomerInGoodStanding;
+        if (!waitsOnClient && !outOfStanding) {
             continue;
         }
         const Key key{rank, -static_cast<int64_t>(counts.at(stranger.Peer)), stranger.SinceMs};
-        ranked.push_back({key, {stranger.Id, stranger.What, !inGoodStanding, true}});
+        ranked.push_back({key, {stranger.Id, stranger.What, outOfStanding, true}});
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -184,7 +233,10 @@ bool SCA_NetStrangerPolicy::IsInGoodStanding(const std::string& peer, uint64_t n
 }
 
 bool SCA_NetStrangerPolicy::IsInGoodStandingLocked(const std::string& peer, uint64_t nowMs) const {
-    if (m_Throttle != nullptr && m_Throttle->HasFailed(peer, nowMs)) {
+    uint64_t lastFailureMs = 0;
+    const uint32_t failures =
+        m_Throttle != nullptr ? m_Throttle->GetFailures(peer, nowMs, &lastFailureMs) : 0;
+    if (failures != 0 && nowMs < lastFailureMs + FailuresPenaltyMs(failures)) {
         return false;
     }
     const auto found = m_PenaltyEnds.find(peer);

@@ -17,21 +17,24 @@ class SCA_NetLoginThrottle;
 //
 // A real client answers the greeting and sends its login at once. So a stranger keeps its place
 // only while it moves towards a login at that pace and its peer has done nothing worse:
-// - A peer is in good standing while it has no failed logins (SCA_NetLoginThrottle) and no
-//   penalty. A penalty comes from a stranger closed for its conduct (no answer to the greeting,
-//   no login within its time, too many requests, a broken frame, or made to give way for
-//   waiting on its own client), and grows with each such closing, up to kLongestPenaltyMs.
-// - A newcomer of a peer in good standing, when the strangers fill their share or the cap, takes
-//   the place of a stranger that waits on its own client (silent, idle or not reading its reply
-//   for kPaceMs) or whose peer is not in good standing, from whichever peer: one that never
-//   answered first, then one idle, one whose reply waits, one whose request arrived unread, and
-//   last a login held for its turn (refused unchecked). Among those, the peer that holds the
-//   most strangers gives first, and there the one that waited longest.
-// - Otherwise, and for a newcomer of a peer not in good standing, crowding alone decides: a
-//   peer that holds at least two more strangers than the newcomer's own (or the newcomer's
-//   own, when that one holds the most) gives way: one that never answered, then one idle, then,
-//   of another peer only, a login held for its turn. Two more, not one: two peers one apart
-//   would otherwise take each other's places in turn for ever.
+// - A peer is in good standing while it has no penalty. A failed login costs kPenaltyStepMs from
+//   its check for every failure the login throttle still remembers of the peer, up to
+//   kLongestPenaltyMs: a typo costs seconds, a guesser stays out. A stranger closed for its
+//   conduct (no answer to the greeting, no login within its time, too many requests, a broken
+//   frame, or made to give way for waiting on its own client) costs as much again, growing with
+//   each such closing up to the same.
+// - When the strangers fill their share or the cap, a stranger that waits on its own client
+//   (silent, idle or not reading its reply for kPaceMs) gives way to any newcomer, from
+//   whichever peer; a newcomer of a peer in good standing also takes the place of a stranger
+//   whose peer is not: one that never answered first, then one idle, one whose reply waits,
+//   one whose request arrived unread, and last a login held for its turn (refused unchecked).
+//   Among those, the peer that holds the most strangers gives first, and there the one that
+//   waited longest. Lost standing thus keeps a peer from the places of strangers moving
+//   towards a login, never from those that wait on their clients.
+// - Then crowding: a peer that holds at least two more strangers than the newcomer's own (or
+//   the newcomer's own, when that one holds the most) gives way: one that never answered, then
+//   one idle, then, of another peer only, a login held for its turn. Two more, not one: two
+//   peers one apart would otherwise take each other's places in turn for ever.
 // - Last, for a newcomer of a peer in good standing, the oldest stranger that waits gives way,
 //   whatever its peer: when every place is kept by one younger than kPaceMs (a flood from more
 //   peers than there are places), each place turns over no faster than the flood comes, and a
@@ -41,6 +44,9 @@ class SCA_NetLoginThrottle;
 //   that a guesser cannot end the login its administrator, told from it by nothing, waits with.
 // A request being carried out never gives way, so a client that answered the greeting and sent
 // its login, at whatever standing, is answered.
+//
+// Connections that arrive together, faster than they can be served, are shared out the same
+// way before any is served (CloseInBatch).
 //
 // Times are milliseconds of the process's clock, given by the caller. Safe from any thread.
 class SCA_NetStrangerPolicy {
@@ -95,13 +101,22 @@ public:
         std::vector<Choice> Order;
     };
 
-    // throttle, which tells the peers with failed logins, outlives the policy.
+    // throttle, which remembers the peers' failed logins, outlives the policy.
     explicit SCA_NetStrangerPolicy(const SCA_NetLoginThrottle* throttle);
 
     // Who gives way to a newcomer of peer, given the strangers served and the logged-in
     // connections; an empty order with Served when there is a free place.
     Decision Admit(const std::string& peer, const std::vector<Stranger>& strangers,
                    uint32_t loggedIn, const Limits& limits, uint64_t nowMs) const;
+
+    // Which of the connections that arrived together, oldest first, by peer, are closed at
+    // once rather than served: the newer would take their places anyway. Of one peer, only the
+    // newest maxPerPeer are served; of all, only maxStrangers, shared by peer: each peer's
+    // newest before any peer's second, and so on, those of peers that hold fewer strangers
+    // first, then the newer.
+    std::vector<bool> CloseInBatch(const std::vector<std::string>& arrivals,
+                                   const std::vector<Stranger>& strangers,
+                                   const Limits& limits) const;
 
     // A stranger of peer was closed for its conduct at nowMs.
     void Penalise(const std::string& peer, uint64_t nowMs);
@@ -111,9 +126,12 @@ private:
     // How many strangers each peer holds (the newcomer's too, maybe none).
     using Counts = std::map<std::string, uint32_t>;
 
+    static Counts CountByPeer(const std::vector<Stranger>& strangers);
     bool IsInGoodStandingLocked(const std::string& peer, uint64_t nowMs) const;
-    void ByConduct(const std::vector<Stranger>& strangers, const Counts& counts, uint64_t nowMs,
-                   std::vector<Choice>* order) const;
+    // Strangers that wait on their own clients, and for a newcomer in good standing those of
+    // peers that are not.
+    void ByConduct(const std::vector<Stranger>& strangers, const Counts& counts,
+                   bool newcomerInGoodStanding, uint64_t nowMs, std::vector<Choice>* order) const;
     static void ByCrowding(const std::string& peer, const std::vector<Stranger>& strangers,
                            const Counts& counts, std::vector<Choice>* order);
     static void ByAge(const std::vector<Stranger>& strangers, std::vector<Choice>* order);

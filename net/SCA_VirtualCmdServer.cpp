@@ -294,23 +294,29 @@ bool SCA_VirtualCmdServer::AcceptConnections() {
 
 void SCA_VirtualCmdServer::DropDoomedArrivals(std::vector<Arrival>* arrivals) {
     // Strangers arrive faster than the listener starts threads in a flood: it drains the queue
-    // in one go, and of the newcomers of one peer only as many as that peer may keep get a
-    // thread; the older ones would be closed at once by the newer to make room anyway.
-    const uint32_t maxPerPeer = m_MaxStrangersPerPeer.load();
-    const uint32_t maxStrangers = m_MaxStrangers.load();
-    std::map<std::string, uint32_t> newer;
-    uint32_t kept = 0;
-    for (auto arrival = arrivals->rbegin(); arrival != arrivals->rend(); ++arrival) {
-        uint32_t& ofPeer = newer[arrival->Peer.Key()];
-        const bool peerFull = maxPerPeer != 0 && ofPeer >= maxPerPeer;
-        if (peerFull || (maxStrangers != 0 && kept >= maxStrangers)) {
-            SCA_Object::Destroy(arrival->Link);
-            arrival->Link = nullptr;
+    // in one go and starts threads only for those that the newer of the same batch would not
+    // close at once to make room anyway.
+    const SCA_NetStrangerPolicy::Limits limits{m_MaxConnections.load(), m_MaxStrangers.load(),
+                                               m_MaxStrangersPerPeer.load()};
+    if (limits.MaxStrangers == 0 && limits.MaxPerPeer == 0) {
+        return;
+    }
+    std::vector<std::string> peers;
+    for (const Arrival& arrival : *arrivals) {
+        peers.push_back(arrival.Peer.Key());
+    }
+    uint32_t loggedIn = 0;
+    std::vector<bool> close;
+    {
+        std::lock_guard<std::mutex> lock(m_AgentsLock);
+        close = m_StrangerPolicy.CloseInBatch(peers, DescribeStrangers(&loggedIn), limits);
+    }
+    for (size_t i = 0; i < arrivals->size(); ++i) {
+        if (close[i]) {
+            SCA_Object::Destroy((*arrivals)[i].Link);
+            (*arrivals)[i].Link = nullptr;
             ++m_ClosedToMakeRoom;
-            continue;
         }
-        ++ofPeer;
-        ++kept;
     }
 }
 
@@ -377,20 +383,27 @@ SCA_VirtualCmdServer::Room SCA_VirtualCmdServer::MakeRoom(const std::string& pee
     const uint64_t nowMs = SCA_NetLoginThrottle::NowMs();
     std::lock_guard<std::mutex> lock(m_AgentsLock);
     uint32_t loggedIn = 0;
-    std::vector<SCA_NetStrangerPolicy::Stranger> strangers;
-    for (auto* node = m_Agents.GetHead(); node != nullptr; node = node->GetNext()) {
-        SCA_NetServerAgent* agent = node->GetItem();
-        if (IsStranger(agent)) {
-            strangers.push_back(agent->Describe());
-        } else if (!agent->IsFinished() && !agent->IsStopping()) {
-            ++loggedIn;
-        }
-    }
+    const auto strangers = DescribeStrangers(&loggedIn);
     const auto decision = m_StrangerPolicy.Admit(peer, strangers, loggedIn, limits, nowMs);
     if (decision.IfNoneGivesWay == Room::Served || GiveWayIn(decision.Order)) {
         return Room::Served;
     }
     return decision.IfNoneGivesWay;
+}
+
+std::vector<SCA_NetStrangerPolicy::Stranger>
+SCA_VirtualCmdServer::DescribeStrangers(uint32_t* loggedIn) {
+    std::vector<SCA_NetStrangerPolicy::Stranger> strangers;
+    *loggedIn = 0;
+    for (auto* node = m_Agents.GetHead(); node != nullptr; node = node->GetNext()) {
+        SCA_NetServerAgent* agent = node->GetItem();
+        if (IsStranger(agent)) {
+            strangers.push_back(agent->Describe());
+        } else if (!agent->IsFinished() && !agent->IsStopping()) {
+            ++*loggedIn;
+        }
+    }
+    return strangers;
 }
 
 bool SCA_VirtualCmdServer::GiveWayIn(const std::vector<SCA_NetStrangerPolicy::Choice>& order) {

@@ -154,8 +154,10 @@ private:
     // for want of resources: the listener then pauses.
     bool AcceptConnections();
     // Closes the arrivals that the newer ones of the same batch would close to make room
-    // (their Link becomes null).
+    // (their Link becomes null), as SCA_NetStrangerPolicy::CloseInBatch shares them out.
     void DropDoomedArrivals(std::vector<Arrival>* arrivals);
+    // Under m_AgentsLock: the strangers served, and how many have logged in.
+    std::vector<SCA_NetStrangerPolicy::Stranger> DescribeStrangers(uint32_t* loggedIn);
     // Serves link, after making room for it; false when no thread could be started for it.
     bool ServeConnection(SCA_NetSocket* link, const SCA_NetPeer& peer);
     // The peer of link, as the hook has it; *gone when its client has left already.

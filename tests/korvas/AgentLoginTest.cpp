@@ -468,6 +468,8 @@ enum class Conduct {
     SlowRead,
     // Read nothing and answer nothing.
     Silent,
+    // Answer the greeting, then send nothing.
+    Idle,
 };
 
 // Where a row's connections stand, as the service is to see them; an owner of kNoOwner is
@@ -482,6 +484,8 @@ struct HeldRow {
     uint32_t Crowd;
     // The administrator's own peer must wait, and its client half-closes while held.
     bool AdminHalfCloses;
+    // The administrator mistyped its password once before the others came.
+    bool AdminMistyped = false;
 };
 
 // A client that guesses the administrator's password again after every answer, until its
@@ -566,6 +570,13 @@ TEST_F(AgentLoginTest, NoStrangerHeldOrNotKeepsTheAdministratorOut) {
          {"203.0.113.14"},
          0,
          false},
+        {"the administrator mistyped once, then 64 remote addresses hold one idle connection each",
+         peers("198.51.104.", 1, kPlaces, SCA_NetPeer::kNoOwner, 1),
+         Conduct::Idle,
+         {"203.0.113.15"},
+         0,
+         false,
+         true},
     };
     UseMode(SCA_KORVANTA_LOGIN_SIGNATURE);
     SCA_ManualClock clock;
@@ -580,6 +591,11 @@ TEST_F(AgentLoginTest, NoStrangerHeldOrNotKeepsTheAdministratorOut) {
     };
     for (const HeldRow& row : rows) {
         SCOPED_TRACE(row.Case);
+        if (row.AdminMistyped) {
+            StandAt(row.Admin.Address, row.Admin.Owner);
+            SCA_KorvantaInterface typist;
+            ASSERT_NE(SCA_KORVANTA_LOGGED_IN, LoginStatus(&typist, user.c_str(), "typo"));
+        }
         std::vector<std::unique_ptr<Guesser>> guessers;
         std::atomic<bool> stop{false};
         const bool guessing = row.Does == Conduct::Guess;
@@ -599,11 +615,14 @@ TEST_F(AgentLoginTest, NoStrangerHeldOrNotKeepsTheAdministratorOut) {
                 }));
                 continue;
             }
-            if (row.Does == Conduct::SlowRead) {
+            if (row.Does == Conduct::SlowRead || row.Does == Conduct::Idle) {
                 readers.push_back(std::make_unique<SCA_NetTransport>());
                 uint32_t error = 0;
                 ASSERT_EQ(1, readers.back()->Connect("127.0.0.1", m_Ctrl.GetServerPort(),
                                                      korvas_test::kGreetingWaitMs, &error));
+                if (row.Does == Conduct::Idle) {
+                    continue;
+                }
                 SCA_NetMessage request;
                 request.Init("GetServerInfo");
                 for (uint32_t i = 0; i < kPipelined; ++i) {
@@ -645,8 +664,9 @@ TEST_F(AgentLoginTest, NoStrangerHeldOrNotKeepsTheAdministratorOut) {
                     << peer.Name();
             }
         }
-        if (row.Does == Conduct::Silent) {
-            // Silent past the pace of a client: each may give way to one that is not.
+        if (row.Does == Conduct::Silent || row.Does == Conduct::Idle) {
+            // Silent or idle past the pace of a client: each may give way to one that is not,
+            // whatever that one's standing.
             clock.Advance(std::chrono::milliseconds(SCA_NetStrangerPolicy::kPaceMs));
         }
         StandAt("192.0.2.50");

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
 #include <memory>
 #include <poll.h>
 #include <string>
@@ -933,9 +935,30 @@ TEST_F(StrangerLimitsTest, AnAddressAtItsLimitNeverTakesTheRoomOfAnother) {
 
 namespace {
 
+// An IPv4 address of this computer's that is not loopback, or "" when it has none.
+std::string OwnNonLoopbackAddress() {
+    ifaddrs* list = nullptr;
+    std::string found;
+    if (getifaddrs(&list) != 0) {
+        return found;
+    }
+    for (const ifaddrs* entry = list; entry != nullptr && found.empty(); entry = entry->ifa_next) {
+        char text[INET_ADDRSTRLEN] = "";
+        if (entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == AF_INET &&
+            inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr,
+                      text, sizeof(text)) != nullptr &&
+            !SCA_NetSocket::IsLoopbackAddress(text)) {
+            found = text;
+        }
+    }
+    freeifaddrs(list);
+    return found;
+}
+
 // A connection from this computer: the server tells it by the user that owns the client's
-// socket, on whichever loopback address; a half-closed peer is still there, a reset one gone.
-TEST(NetPeerTest, ALoopbackPeerIsItsUsersAndIsGoneOnlyOnceReset) {
+// socket, on whichever of the computer's addresses; a half-closed peer is still there, a reset
+// one gone.
+TEST(NetPeerTest, ALocalPeerIsItsUsersAndIsGoneOnlyOnceReset) {
     SCA_NetSocket listener;
     uint32_t error = 0;
     ASSERT_EQ(1, listener.Listen(0, &error)) << error;
@@ -949,24 +972,31 @@ TEST(NetPeerTest, ALoopbackPeerIsItsUsersAndIsGoneOnlyOnceReset) {
         return std::make_pair(client, std::unique_ptr<SCA_NetSocket>(link));
     };
     const std::string user = std::to_string(geteuid());
-    const struct {
-        const char* Source;
-        const char* Key;
-        const char* Name;
-    } rows[] = {
-        {"127.0.0.1", "loopback uid ", "127.0.0.1 uid "},
-        {"127.0.0.9", "loopback uid ", "127.0.0.9 uid "},
+    struct Row {
+        std::string Source;
+        std::string Key;
+        std::string Name;
     };
+    std::vector<Row> rows = {
+        {"127.0.0.1", "local uid ", "127.0.0.1 uid "},
+        {"127.0.0.9", "local uid ", "127.0.0.9 uid "},
+    };
+    const std::string own = OwnNonLoopbackAddress();
+    if (own.empty()) {
+        std::printf("no address but loopback here: a peer on another is not tried\n");
+    } else {
+        rows.push_back({own, "local uid ", own + " uid "});
+    }
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Source);
-        auto [client, link] = accept(row.Source);
+        auto [client, link] = accept(row.Source.c_str());
         ASSERT_GE(client, 0);
         ASSERT_NE(link, nullptr);
         uint32_t ownerError = 0;
         const SCA_NetPeer peer = SCA_NetPeer::Of(*link, &ownerError);
         EXPECT_EQ(ownerError, 0u);
         EXPECT_EQ(peer.Owner, geteuid());
-        EXPECT_EQ(peer.Key(), row.Key + user) << "one user, whichever loopback address";
+        EXPECT_EQ(peer.Key(), row.Key + user) << "one user, whichever address of this computer";
         EXPECT_EQ(peer.Name(), row.Name + user);
         shutdown(client, SHUT_WR);
         ASSERT_TRUE(WaitUntil("the half-close to arrive", [&] {

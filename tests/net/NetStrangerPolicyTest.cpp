@@ -67,21 +67,34 @@ struct PolicyRow {
     const char* Case;
     std::vector<SCA_NetStrangerPolicy::Stranger> Strangers;
     std::string Newcomer;
-    // A peer with failed logins and a peer penalised before the newcomer comes ("": none).
+    // A peer with a failed login and a peer penalised before the newcomer comes ("": none).
     std::string Failed;
     std::string Penalised;
     std::string Told;
+    // Arrivals of the newcomer's batch after it, by peer: closed there, or kept and admitted.
+    std::vector<std::string> NewerInBatch = {};
 };
+
+// count peers "<prefix>1".."<prefix>count" arriving in turn, each arrivals times.
+std::vector<std::string> Flood(const std::string& prefix, uint32_t count, uint32_t arrivals) {
+    std::vector<std::string> flood;
+    for (uint32_t n = 0; n < arrivals; ++n) {
+        for (uint32_t peer = 1; peer <= count; ++peer) {
+            flood.push_back(prefix + std::to_string(peer));
+        }
+    }
+    return flood;
+}
 
 TEST(NetStrangerPolicyTest, WhoGivesWayToANewcomer) {
     const auto slowReaderPastThePace = [] {
-        auto strangers = Crowd("loopback uid ", 8, 8, Doing::Handling, kJustNow);
+        auto strangers = Crowd("local uid ", 8, 8, Doing::Handling, kJustNow);
         strangers[41].What = Doing::Replying;
         strangers[41].SinceMs = kLongAgo;
         return strangers;
     };
     const auto ownPeer = [] {
-        auto strangers = Crowd("loopback uid ", 1, 8, Doing::Handling, kLongAgo);
+        auto strangers = Crowd("local uid ", 1, 8, Doing::Handling, kLongAgo);
         strangers[2].What = Doing::HeldLogin;
         strangers[5].What = Doing::Waiting;
         strangers[6].What = Doing::Greeting;
@@ -104,18 +117,34 @@ TEST(NetStrangerPolicyTest, WhoGivesWayToANewcomer) {
          Crowd("198.51.100.", 8, 8, Doing::Replying, kJustNow), remote, "", "198.51.100.3",
          "StrangersFull, first 17 Replying for its conduct even unread"},
         {"8 local users x 8 slow readers, one reply waiting past the pace", slowReaderPastThePace(),
-         "loopback uid 0", "", "", "StrangersFull, first 42 Replying for its conduct"},
+         "local uid 0", "", "", "StrangersFull, first 42 Replying for its conduct"},
         {"requests being carried out never give way, whatever their peers did",
          Crowd("198.51.100.", 8, 8, Doing::Handling, kLongAgo), remote, "198.51.100.1",
          "198.51.100.2", "StrangersFull, nobody asked"},
-        {"a newcomer not in good standing takes no place but by crowding",
-         Crowd("198.51.100.", 64, 1, Doing::Greeting, kLongAgo), remote, remote, "",
+        {"one typo, then 64 addresses with an idle connection each: they give way to it",
+         Crowd("198.51.100.", 64, 1, Doing::Waiting, kLongAgo), remote, remote, "",
+         "StrangersFull, first 1 Waiting for its conduct"},
+        {"a newcomer not in good standing takes no place of one moving towards a login",
+         Crowd("198.51.100.", 64, 1, Doing::Greeting, kJustNow), remote, remote, "198.51.100.7",
          "StrangersFull, nobody asked"},
         {"crowding: the peer that holds two more gives its oldest first",
          Crowd("198.51.100.", 1, 64, Doing::Waiting, kJustNow), remote, remote, "",
          "StrangersFull, first 1 Waiting"},
         {"its own peer full: its own silent, then idle, never its own held login", ownPeer(),
-         "loopback uid 1", "loopback uid 1", "", "PeerFull, first 7 Greeting"},
+         "local uid 1", "local uid 1", "", "PeerFull, first 7 Greeting"},
+        {"a flood from 8 addresses in its batch: a lone arrival is served before their ninth",
+         Crowd("198.51.100.", 8, 8, Doing::Greeting, kJustNow), remote, "", "",
+         "StrangersFull, first 1 Greeting", Flood("198.51.100.", 8, 100)},
+        {"a flood from 64 addresses in its batch, one place each: a peer without one first",
+         Crowd("198.51.100.", 64, 1, Doing::Greeting, kJustNow), remote, "", "",
+         "StrangersFull, first 1 Greeting", Flood("198.51.100.", 64, 4)},
+        {"the ninth of its peer in its batch",
+         {},
+         remote,
+         "",
+         "",
+         "closed in its batch",
+         std::vector<std::string>(kLimits.MaxPerPeer, remote)},
     };
     for (const PolicyRow& row : rows) {
         SCA_NetLoginThrottle throttle;
@@ -126,7 +155,12 @@ TEST(NetStrangerPolicyTest, WhoGivesWayToANewcomer) {
         if (!row.Penalised.empty()) {
             policy.Penalise(row.Penalised, kNow - 1);
         }
-        EXPECT_EQ(Told(policy.Admit(row.Newcomer, row.Strangers, 0, kLimits, kNow)), row.Told)
+        std::vector<std::string> batch{row.Newcomer};
+        batch.insert(batch.end(), row.NewerInBatch.begin(), row.NewerInBatch.end());
+        const bool closed = policy.CloseInBatch(batch, row.Strangers, kLimits).front();
+        EXPECT_EQ(closed ? "closed in its batch"
+                         : Told(policy.Admit(row.Newcomer, row.Strangers, 0, kLimits, kNow)),
+                  row.Told)
             << row.Case;
     }
     EXPECT_EQ(Told(SCA_NetStrangerPolicy(nullptr).Admit(remote, {}, kLimits.MaxConnections, kLimits,
@@ -135,9 +169,21 @@ TEST(NetStrangerPolicyTest, WhoGivesWayToANewcomer) {
         << "logged-in clients fill the cap";
 }
 
-// A penalty grows with each closing, up to the longest, and ends.
+// A penalty grows with each closing or failed login, up to the longest, and ends.
 TEST(NetStrangerPolicyTest, APeerLosesItsStandingForAGrowingWhile) {
-    SCA_NetStrangerPolicy policy(nullptr);
+    SCA_NetLoginThrottle throttle;
+    SCA_NetStrangerPolicy policy(&throttle);
+    const std::string typist = "198.51.100.9";
+    throttle.LoginFailed(typist, kNow);
+    EXPECT_FALSE(policy.IsInGoodStanding(typist, kNow + SCA_NetStrangerPolicy::kPenaltyStepMs - 1));
+    EXPECT_TRUE(policy.IsInGoodStanding(typist, kNow + SCA_NetStrangerPolicy::kPenaltyStepMs))
+        << "a typo costs seconds, not the throttle's whole memory";
+    for (int i = 0; i < 100; ++i) {
+        throttle.LoginFailed(typist, kNow);
+    }
+    EXPECT_FALSE(
+        policy.IsInGoodStanding(typist, kNow + SCA_NetStrangerPolicy::kLongestPenaltyMs - 1));
+    EXPECT_TRUE(policy.IsInGoodStanding(typist, kNow + SCA_NetStrangerPolicy::kLongestPenaltyMs));
     const std::string peer = "198.51.100.1";
     policy.Penalise(peer, kNow);
     policy.Penalise(peer, kNow);
