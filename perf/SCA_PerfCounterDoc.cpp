@@ -116,10 +116,12 @@ const char* MetricText(M metric) {
         return "Writes completed per second, from /proc/diskstats between two samples.";
     case M::DiskFreeSpace:
         return "Bytes free for ordinary users: available blocks times the block size of the "
-               "file system (statvfs).";
+               "file system (statvfs); for all, each file system once however many times it "
+               "is mounted (bind mounts), by its device.";
     case M::DiskSpaceUsage:
         return "Share of space used: used blocks over used and available blocks of the file "
-               "system (statvfs); the blocks kept for the administrator count as neither.";
+               "system (statvfs); the blocks kept for the administrator count as neither; for "
+               "all, each file system once however many times it is mounted, by its device.";
     case M::DiskAvgBytes:
         return "Bytes per request: sectors read and written over reads and writes completed, "
                "growth of /proc/diskstats between two samples, 512 bytes a sector.";
@@ -178,7 +180,9 @@ const char* MetricText(M metric) {
                "/proc/net/dev.";
     case M::NetBandwidth:
         return "Link speed in bits per second: speed (megabits) of /sys/class/net/NAME, added "
-               "over the interfaces; no value for a link that is down.";
+               "over the interfaces; a link that is down or whose speed the kernel does not "
+               "know (-1, as for a port without a cable or many virtual adapters) adds "
+               "nothing; no value when none of the interfaces asked for has a speed.";
     case M::TcpSegments:
         return "TCP segments received and sent per second: growth of Tcp InSegs and OutSegs of "
                "/proc/net/snmp between two samples (one count for IPv4 and IPv6).";
@@ -239,7 +243,8 @@ const char* MetricText(M metric) {
     case M::ProcHandles:
         return "Open file descriptors: the entries of /proc/PID/fd; added over the matching "
                "processes (no value when one is another user's that the service may not "
-               "read).";
+               "read); the service's own process without the descriptors it holds open to "
+               "count them.";
     case M::ProcThreads:
         return "Threads: num_threads of /proc/PID/stat; added over the matching processes.";
     case M::ProcDataRate:
@@ -268,8 +273,8 @@ const char* MetricText(M metric) {
         return "Process id of the oldest matching process: the earliest starttime of "
                "/proc/PID/stat, the lower id among those started in the same tick.";
     case M::ProcTime:
-        return "Seconds since the oldest matching process started: /proc/uptime less its "
-               "starttime of /proc/PID/stat.";
+        return "Seconds since the oldest matching process started: /proc/uptime (to the "
+               "hundredth) less its starttime of /proc/PID/stat.";
     case M::ProcParentId:
         return "Parent process id (ppid of /proc/PID/stat) of the oldest matching process.";
     case M::PrintJobs:
@@ -305,7 +310,8 @@ const char* InstanceText(SCA_PerfInstanceKind kind) {
         return " Instance: a mount point, or none for all real file systems (pseudo ones such "
                "as proc and tmpfs aside).";
     case SCA_PerfInstanceKind::PhysicalDisk:
-        return " Instance: a disk of /sys/block (loop and RAM disks aside), or none for all.";
+        return " Instance: a disk of /sys/block (loop and RAM disks such as zram aside), or "
+               "none for all.";
     case SCA_PerfInstanceKind::Nic:
         return " Instance: an interface, or none for all but loopback.";
     case SCA_PerfInstanceKind::Process:

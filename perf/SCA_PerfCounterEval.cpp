@@ -76,14 +76,15 @@ std::vector<uint32_t> CpusOf(const tagSCA_PROC_STAT* stat, const std::string& in
 Value CpuIdleState(const char* state, const std::string& instance, SCA_PerfSnapshot* before,
                    SCA_PerfSnapshot& now) {
     const auto seconds = ElapsedOf(before, now);
-    if (!seconds) {
-        return std::nullopt;
-    }
     double sum = 0.0;
     uint32_t counted = 0;
     for (uint32_t cpu : CpusOf(now.GetStat(), instance)) {
-        const auto a = before->GetCpuIdleTime(cpu, state);
+        // Read in this snapshot's time even without an earlier one: the next sample needs it.
         const auto b = now.GetCpuIdleTime(cpu, state);
+        if (!seconds) {
+            continue;
+        }
+        const auto a = before->GetCpuIdleTime(cpu, state);
         const auto share = a && b ? SCA_PerfCalc::Rate(*a, *b, *seconds) : std::nullopt;
         if (!share) {
             return std::nullopt;
@@ -330,6 +331,9 @@ Value EvaluateSpace(M metric, const std::string& instance, SCA_PerfSnapshot& now
     double used = 0.0;
     double available = 0.0;
     bool any = false;
+    // A file system mounted more than once (bind mounts, subvolumes) has its space once, as
+    // its device has its I/O once.
+    std::vector<std::pair<uint32_t, uint32_t>> counted;
     for (const tagSCA_MOUNT_SPACE& mount : *mounts) {
         if (!instance.empty() && mount.Mount.MountPoint != instance) {
             continue;
@@ -337,6 +341,11 @@ Value EvaluateSpace(M metric, const std::string& instance, SCA_PerfSnapshot& now
         if (!mount.HasSpace || mount.Blocks == 0 || mount.FreeBlocks > mount.Blocks) {
             continue; // no space of its own (a file system without blocks)
         }
+        const auto device = std::make_pair(mount.Mount.Major, mount.Mount.Minor);
+        if (std::find(counted.begin(), counted.end(), device) != counted.end()) {
+            continue;
+        }
+        counted.push_back(device);
         const auto size = static_cast<double>(mount.BlockSize);
         free += static_cast<double>(mount.AvailableBlocks) * size;
         available += static_cast<double>(mount.AvailableBlocks) * size;
@@ -734,30 +743,37 @@ std::optional<uint64_t> MachineTicks(SCA_PerfSnapshot* snapshot) {
 Value SumFigure(M metric, const std::vector<const tagSCA_PID_STAT*>& matching,
                 SCA_PerfSnapshot* before, SCA_PerfSnapshot& now) {
     const Figure figure = FigureOf(metric);
+    if (figure == nullptr) {
+        return std::nullopt;
+    }
+    // What this snapshot holds of each process is read now, in its own time, even when there
+    // is nothing to compare it with yet: the next sample compares with it.
+    const auto machineNow = MachineTicks(&now);
+    std::vector<std::pair<const tagSCA_PID_STAT*, tagSCA_PROC_SAMPLE>> samples;
+    for (const tagSCA_PID_STAT* p : matching) {
+        if (auto sample = SampleOf(*p, metric, now)) {
+            samples.emplace_back(p, std::move(*sample));
+        }
+    }
     const bool gauge = IsGauge(metric);
     const auto* old = before != nullptr ? before->GetProcesses() : nullptr;
     const auto seconds = ElapsedOf(before, now);
-    if (figure == nullptr || (!gauge && (old == nullptr || !seconds))) {
+    if (!gauge && (old == nullptr || !seconds)) {
         return std::nullopt;
     }
     const auto machineBefore = MachineTicks(before);
-    const auto machineNow = MachineTicks(&now);
     double sum = 0.0;
     bool counted = false;
-    for (const tagSCA_PID_STAT* p : matching) {
+    for (const auto& [p, current] : samples) {
         const tagSCA_PID_STAT* q = gauge ? nullptr : FindPid(*old, *p);
         if (!gauge && q == nullptr) {
-            continue;
-        }
-        const std::optional<tagSCA_PROC_SAMPLE> current = SampleOf(*p, metric, now);
-        if (!current) {
             continue;
         }
         const tagSCA_PROC_SAMPLE previous =
             q != nullptr ? SampleOf(*q, metric, *before).value_or(tagSCA_PROC_SAMPLE{})
                          : tagSCA_PROC_SAMPLE{};
         const tagSCA_PROC_FIGURES figures = SCA_PerfCalc::ProcessFigures(
-            q != nullptr ? &previous : nullptr, *current, machineBefore, machineNow, seconds);
+            q != nullptr ? &previous : nullptr, current, machineBefore, machineNow, seconds);
         const std::optional<double>& value = figures.*figure;
         if (!value) {
             return std::nullopt;
@@ -812,7 +828,7 @@ Value EvaluateProcess(M metric, const std::string& instance, SCA_PerfSnapshot* b
         }
         const double started =
             static_cast<double>(oldest.StartTicks) / static_cast<double>(kTicksPerSecond);
-        return started <= static_cast<double>(*uptime) ? Value(*uptime - started) : Value(0.0);
+        return started <= *uptime ? Value(*uptime - started) : Value(0.0);
     }
     default:
         return SumFigure(metric, matching, before, now);

@@ -208,6 +208,11 @@ int SCA_PerfMonitor::Sample(uint64_t tick, uint64_t monotonicNs) {
     }
     m_Before = std::move(m_Now);
     m_Now = std::move(now);
+    // A counter that did not read a file at the earlier tick (opened since, or a first sample
+    // that had no rate to give) must not read it now and take the gap for a rate of zero.
+    if (m_Before != nullptr) {
+        m_Before->Seal();
+    }
     for (auto* node = m_Counters.GetHead(); node != nullptr; node = node->GetNext()) {
         SCA_PerfMonCounter* counter = node->GetItem();
         const auto value =

@@ -16,6 +16,18 @@ constexpr const char* kPseudoFileSystems[] = {
     "mqueue",     "nsfs",        "proc",     "pstore",   "ramfs",           "rpc_pipefs",
     "securityfs", "sysfs",       "tmpfs",    "tracefs",  "fuse.gvfsd-fuse", "fuse.portal"};
 
+// Block devices that are no disk: loop devices over files, and RAM disks (brd's ram, zram).
+constexpr const char* kNotDiskPrefixes[] = {"loop", "ram", "zram"};
+
+bool IsPhysicalDisk(const std::string& name) {
+    for (const char* prefix : kNotDiskPrefixes) {
+        if (name.rfind(prefix, 0) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool SCA_PerfSnapshot::IsPseudoFileSystem(const std::string& fsType) {
@@ -25,6 +37,11 @@ bool SCA_PerfSnapshot::IsPseudoFileSystem(const std::string& fsType) {
         }
     }
     return false;
+}
+
+void SCA_PerfSnapshot::Seal() {
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Sealed = true;
 }
 
 std::optional<std::string> SCA_PerfSnapshot::Read(const std::string& path) {
@@ -118,7 +135,7 @@ const std::vector<std::string>* SCA_PerfSnapshot::GetPhysicalDisks() {
     return Get(m_PhysicalDisks, [this]() -> std::optional<std::vector<std::string>> {
         std::vector<std::string> disks;
         for (std::string& name : SCA_PerfFileReader::ListFolder(m_Roots.Sys + "/block")) {
-            if (name.rfind("loop", 0) != 0 && name.rfind("ram", 0) != 0) {
+            if (IsPhysicalDisk(name)) {
                 disks.push_back(std::move(name));
             }
         }
@@ -179,14 +196,10 @@ std::optional<uint64_t> SCA_PerfSnapshot::GetOpenFileHandles() {
     return count != nullptr ? std::optional(*count) : std::nullopt;
 }
 
-std::optional<uint64_t> SCA_PerfSnapshot::GetUptimeSeconds() {
-    const uint64_t* seconds = Get(m_Uptime, [this]() -> std::optional<uint64_t> {
+std::optional<double> SCA_PerfSnapshot::GetUptimeSeconds() {
+    const double* seconds = Get(m_Uptime, [this]() -> std::optional<double> {
         auto text = Read(Proc("uptime"));
-        if (!text) {
-            return std::nullopt;
-        }
-        const size_t dot = text->find('.');
-        return SCA_ProcParser::ParseFirstNumber(text->substr(0, dot));
+        return text ? SCA_ProcParser::ParseUptime(*text) : std::nullopt;
     });
     return seconds != nullptr ? std::optional(*seconds) : std::nullopt;
 }

@@ -38,6 +38,8 @@ struct tagSCA_SESSIONS {
 // and parsed at most once, on first demand, however many monitors ask. Safe to share between
 // threads; pointers it hands out stay valid for its lifetime. A getter answers null (or
 // nothing) when its file cannot be read, which makes the counters that need it "no value".
+// Once sealed, it answers only what was read in its time: a file read later would be of a
+// later moment, and a rate between it and the next snapshot would be nothing but that gap.
 class SCA_PerfSnapshot {
 public:
     SCA_PerfSnapshot(tagSCA_PERF_ROOTS roots, uint64_t tick, uint64_t monotonicNs)
@@ -49,6 +51,8 @@ public:
     uint64_t GetTick() const { return m_Tick; }
     uint64_t GetMonotonicNs() const { return m_MonotonicNs; }
     const tagSCA_PERF_ROOTS& GetRoots() const { return m_Roots; }
+    // Its moment is over: what was not read by now stays unread.
+    void Seal();
 
     const tagSCA_PROC_STAT* GetStat();
     const tagSCA_KEY_VALUES* GetMemInfo();
@@ -59,14 +63,14 @@ public:
     const std::vector<tagSCA_NET_DEV>* GetNetDev();
     // Real file systems only: pseudo ones (proc, sysfs, tmpfs, cgroup ...) are left out.
     const std::vector<tagSCA_MOUNT_SPACE>* GetMounts();
-    // Whole disks: the block devices of /sys/block, less loop and RAM disks.
+    // Whole disks: the block devices of /sys/block, less loop and RAM disks (ram, zram).
     const std::vector<std::string>* GetPhysicalDisks();
     // Every process, sorted by process id.
     const std::vector<tagSCA_PID_STAT>* GetProcesses();
     std::optional<uint64_t> GetProcessCount();
     std::optional<uint64_t> GetThreadCount();
     std::optional<uint64_t> GetOpenFileHandles();
-    std::optional<uint64_t> GetUptimeSeconds();
+    std::optional<double> GetUptimeSeconds();
     std::optional<tagSCA_SESSIONS> GetSessions();
     std::optional<uint64_t> GetTcpEstablished(bool v6);
     std::optional<tagSCA_PID_IO> GetProcessIo(uint32_t pid);
@@ -92,7 +96,7 @@ private:
     template <class T, class Fill>
     const T* Get(Slot<T>& slot, Fill fill) {
         std::lock_guard<std::mutex> guard(m_Lock);
-        if (!slot.Done) {
+        if (!slot.Done && !m_Sealed) {
             slot.Done = true;
             slot.Value = fill();
         }
@@ -104,6 +108,9 @@ private:
         std::lock_guard<std::mutex> guard(m_Lock);
         auto found = cache.find(key);
         if (found == cache.end()) {
+            if (m_Sealed) {
+                return std::nullopt;
+            }
             found = cache.emplace(key, fill()).first;
         }
         return found->second;
@@ -116,6 +123,7 @@ private:
     const uint64_t m_Tick;
     const uint64_t m_MonotonicNs;
     std::mutex m_Lock;
+    bool m_Sealed = false;
     std::string m_Buffer;        // one read buffer, used under the lock
     SCA_ProcReader m_ProcReader; // the process files, read under the lock
 
@@ -132,7 +140,7 @@ private:
     Slot<uint64_t> m_ProcessCount;
     Slot<uint64_t> m_ThreadCount;
     Slot<uint64_t> m_FileHandles;
-    Slot<uint64_t> m_Uptime;
+    Slot<double> m_Uptime;
     Slot<tagSCA_SESSIONS> m_Sessions;
     Slot<uint64_t> m_Tcp4;
     Slot<uint64_t> m_Tcp6;

@@ -406,6 +406,18 @@ std::optional<uint64_t> SCA_ProcParser::ParseNthNumber(std::string_view text, ui
     return value;
 }
 
+std::optional<double> SCA_ProcParser::ParseUptime(std::string_view text) {
+    std::string_view line = NextLine(text);
+    const std::string_view token = NextToken(line);
+    double seconds = 0.0;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), seconds,
+                                           std::chars_format::fixed);
+    if (token.empty() || ec != std::errc() || end != token.data() + token.size() || seconds < 0) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
 uint64_t SCA_ProcParser::CountEstablished(std::string_view text) {
     constexpr uint32_t kStateField = 3; // sl local remote st
     uint64_t count = 0;

@@ -124,6 +124,8 @@ public:
     static std::optional<uint64_t> ParseFirstNumber(std::string_view text);
     // The second number of a line ("allocated free max" of file-nr).
     static std::optional<uint64_t> ParseNthNumber(std::string_view text, uint32_t index);
+    // The seconds since boot of /proc/uptime, with the hundredths it gives.
+    static std::optional<double> ParseUptime(std::string_view text);
     // Connections of /proc/net/tcp or tcp6 in state 01 (established).
     static uint64_t CountEstablished(std::string_view text);
     // The file-backed paths of /proc/PID/maps, each once, in order of first appearance.

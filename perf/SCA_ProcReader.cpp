@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "perf/SCA_ProcReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <new>
 #include <pwd.h>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +62,21 @@ bool IsPidName(const char* name, uint32_t* pid) {
     }
     *pid = static_cast<uint32_t>(value);
     return value <= UINT32_MAX;
+}
+
+// Whether the entry name of a process's fd folder is one of the descriptors held, and still
+// the very file it names (a number alone could be a fixture's file or a descriptor reused).
+bool IsHeld(int fdFolder, const char* name, std::span<const int> held) {
+    int number = -1;
+    const char* end = name + std::strlen(name);
+    if (std::from_chars(name, end, number).ptr != end ||
+        std::find(held.begin(), held.end(), number) == held.end() || number < 0) {
+        return false;
+    }
+    struct stat target {};
+    struct stat mine {};
+    return fstatat(fdFolder, name, &target, 0) == 0 && fstat(number, &mine) == 0 &&
+           target.st_dev == mine.st_dev && target.st_ino == mine.st_ino;
 }
 
 const char* BaseName(const char* path) {
@@ -183,7 +200,7 @@ std::optional<uint64_t> SCA_ProcReader::ReadResidentAt(int dirFd) {
                                   : std::nullopt;
 }
 
-std::optional<uint32_t> SCA_ProcReader::CountHandlesAt(int dirFd) {
+std::optional<uint32_t> SCA_ProcReader::CountHandlesAt(uint32_t pid, int dirFd) const {
     const int fd = openat(dirFd, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt; // another user's process: unknown, not 0
@@ -193,9 +210,15 @@ std::optional<uint32_t> SCA_ProcReader::CountHandlesAt(int dirFd) {
         close(fd);
         return std::nullopt;
     }
+    // Counting our own process's descriptors, those this reading holds are among them: they
+    // are the reader's, not the process's.
+    const bool own = pid == static_cast<uint32_t>(getpid());
+    const int held[] = {dirFd, fd, m_PassRootFd};
     uint32_t count = 0;
     while (const dirent* entry = readdir(dir)) {
-        count += entry->d_name[0] != '.' ? 1u : 0u;
+        if (entry->d_name[0] != '.' && !(own && IsHeld(fd, entry->d_name, held))) {
+            ++count;
+        }
     }
     closedir(dir);
     return count;
@@ -226,7 +249,7 @@ std::optional<uint64_t> SCA_ProcReader::ReadResident(uint32_t pid) {
 
 std::optional<uint32_t> SCA_ProcReader::CountHandles(uint32_t pid) {
     const FdGuard dir(OpenProcess(pid));
-    return dir.Get() >= 0 ? CountHandlesAt(dir.Get()) : std::nullopt;
+    return dir.Get() >= 0 ? CountHandlesAt(pid, dir.Get()) : std::nullopt;
 }
 
 int SCA_ProcReader::HasEnded(const tagSCA_PID_STAT& stat) {
@@ -250,7 +273,7 @@ int SCA_ProcReader::ReadSample(uint32_t pid, tagSCA_PROC_SAMPLE* sample) {
     sample->Stat = std::move(*stat);
     sample->Stat.Pid = pid;
     sample->Io = ReadIoAt(dir.Get());
-    sample->Handles = CountHandlesAt(dir.Get());
+    sample->Handles = CountHandlesAt(pid, dir.Get());
     sample->Uid = ReadOwner(dir.Get());
     return 1;
 }

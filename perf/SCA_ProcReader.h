@@ -84,7 +84,7 @@ private:
     std::optional<tagSCA_PID_STAT> ReadStatAt(int dirFd);
     std::optional<tagSCA_PID_IO> ReadIoAt(int dirFd);
     std::optional<uint64_t> ReadResidentAt(int dirFd);
-    static std::optional<uint32_t> CountHandlesAt(int dirFd);
+    std::optional<uint32_t> CountHandlesAt(uint32_t pid, int dirFd) const;
     static std::optional<uint32_t> ReadOwner(int dirFd);
     void ResolveName(int dirFd, std::string* name);
     int AddCommandLine(int dirFd, SCA_ConfigObj* info);

@@ -3,9 +3,12 @@
 // source, shared reads per tick, the real /proc, and the periodic updater.
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -157,9 +160,16 @@ TEST(PerfMonitorTest, CapturedMachineGivesPlausibleValues) {
     shares.push_back(id);
     ASSERT_EQ(1, collector.OpenCounter(248, "", &id, &error));
     shares.push_back(id);
+    uint32_t vda = 0;
+    ASSERT_EQ(1, collector.OpenCounter(248, "vda", &vda, &error));
     ASSERT_EQ(1, collector.Sample(1, 10 * kSecond));
     store->SetRoots(perf_test::Roots("vm-real", "s2"));
     ASSERT_EQ(1, collector.Sample(2, 11 * kSecond));
+    double all = -1.0;
+    double one = -2.0;
+    ASSERT_EQ(1, collector.GetCounterValue(id, &all));
+    ASSERT_EQ(1, collector.GetCounterValue(vda, &one));
+    EXPECT_DOUBLE_EQ(one, all) << "the only disk: zram0 is a RAM disk";
     for (uint32_t counter : shares) {
         double value = -1.0;
         ASSERT_EQ(1, collector.GetCounterValue(counter, &value)) << counter;
@@ -189,6 +199,8 @@ TEST(PerfMonitorTest, RealProcIsPlausible) {
     ASSERT_EQ(1, collector.OpenCounter(19, "", &used, &error));
     ASSERT_EQ(1, collector.OpenCounter(5, "", &available, &error));
     ASSERT_EQ(1, collector.OpenCounter(38, "", &processes, &error));
+    uint32_t handles = 0;
+    ASSERT_EQ(1, collector.OpenCounter(47, std::to_string(getpid()).c_str(), &handles, &error));
     ASSERT_EQ(1, collector.Sample(1));
     // A rate needs the machine's tick counts to move between two samples: real time.
     uint64_t tick = 1;
@@ -216,6 +228,13 @@ TEST(PerfMonitorTest, RealProcIsPlausible) {
     EXPECT_LT(usedBytes, static_cast<double>(total));
     EXPECT_LE(availableBytes, static_cast<double>(total));
     EXPECT_GE(processCount, 1.0);
+    // This process's descriptors, less the one the listing holds: none of the collector's.
+    double handleCount = 0.0;
+    ASSERT_EQ(1, collector.GetCounterValue(handles, &handleCount));
+    const auto listed = std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                      std::filesystem::directory_iterator()) -
+                        1;
+    EXPECT_EQ(static_cast<double>(listed), handleCount);
 }
 
 TEST(PerfMonitorUpdateTest, TicksUntilToldToStop) {

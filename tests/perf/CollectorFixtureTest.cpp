@@ -53,6 +53,13 @@ public:
 
     SCA_PerfMonitor& Monitor() { return m_Monitor; }
 
+    // A counter opened between samples, as one added to a running monitor.
+    void Open(uint32_t type, const std::string& instance) {
+        uint32_t error = 0;
+        ASSERT_EQ(1,
+                  m_Monitor.OpenCounter(type, instance.c_str(), &m_Ids[{type, instance}], &error));
+    }
+
 private:
     std::shared_ptr<SCA_PerfSnapshotStore> m_Store;
     SCA_PerfMonitor m_Monitor;
@@ -129,12 +136,12 @@ TEST(CollectorFixtureTest, MemoryFiguresAndPagingRates) {
 }
 
 TEST(CollectorFixtureTest, DisksLogicalAndPhysical) {
-    TwoSamples disk(
-        {{248, ""},    {248, "sda"},         {249, "sda"},   {250, "sda"}, {251, "sda"},
-         {252, "sda"}, {253, "sda"},         {254, "sda"},   {255, "sda"}, {256, "sda"},
-         {257, "sda"}, {258, "sda"},         {260, "sda"},   {261, "sda"}, {263, "sda"},
-         {264, "sda"}, {266, "sda"},         {248, "loop0"}, {7, "/"},     {7, ""},
-         {13, "/"},    {57, "/mnt/my data"}, {57, "/"},      {59, "/"},    {57, "/proc"}});
+    TwoSamples disk({{57, ""},     {59, ""},     {248, ""},    {248, "sda"},         {249, "sda"},
+                     {250, "sda"}, {251, "sda"}, {252, "sda"}, {253, "sda"},         {254, "sda"},
+                     {255, "sda"}, {256, "sda"}, {257, "sda"}, {258, "sda"},         {260, "sda"},
+                     {261, "sda"}, {263, "sda"}, {264, "sda"}, {266, "sda"},         {248, "loop0"},
+                     {7, "/"},     {7, ""},      {13, "/"},    {57, "/mnt/my data"}, {57, "/"},
+                     {59, "/"},    {57, "/proc"}});
     disk.Sample("s1", 1, 10);
     disk.Sample("s2", 2, 12);
     // sda: +200 reads of 4000 sectors in 300 ms, +100 writes of 2000 sectors in 100 ms,
@@ -167,6 +174,9 @@ TEST(CollectorFixtureTest, DisksLogicalAndPhysical) {
     ASSERT_TRUE(disk.Value(59, "/"));
     EXPECT_GE(*disk.Value(59, "/"), 0.0);
     EXPECT_LE(*disk.Value(59, "/"), 100.0);
+    // /etc is bound onto itself from sda1 in the second sample: its space is that of "/".
+    EXPECT_EQ(*disk.Value(57, "/"), disk.Value(57)) << "each file system once, as df counts";
+    EXPECT_EQ(*disk.Value(59, "/"), disk.Value(59));
 }
 
 TEST(CollectorFixtureTest, NetworkAndProtocols) {
@@ -257,11 +267,18 @@ TEST(CollectorFixtureTest, ProcessesAndTheSystem) {
     ExpectValue(100.0, proc.Value(114, "100"), "200 faults in 2 s");
     ExpectValue(100.0, proc.Value(245, "worker"), "the older of two");
     ExpectValue(1.0, proc.Value(247, "100"), "parent");
-    ExpectValue(10000.0 - 500.0 / 100.0, proc.Value(246, "100"), "run time at 100 ticks/s");
+    ExpectValue(10000.5 - 500.0 / 100.0, proc.Value(246, "100"), "run time to the hundredth");
     // A process that ended and one that just started: no value, no error.
     EXPECT_FALSE(proc.Value(43, "my (odd) app"));
     EXPECT_FALSE(proc.Value(46, "my (odd) app"));
     EXPECT_FALSE(proc.Value(43, "newbie")) << "no earlier sample to compare with";
+    // A counter added between samples: the earlier snapshot did not read the process's io in its
+    // time, and does not read it later as if it had.
+    TwoSamples added({{43, "100"}});
+    added.Sample("s1", 1, 10);
+    added.Open(55, "100");
+    added.Sample("s2", 2, 12);
+    EXPECT_FALSE(added.Value(55, "100")) << "no rate before a second sample of its own";
     ExpectValue(50.0 * 4096, proc.Value(46, "newbie"), "gauges need one sample only");
     ExpectValue(3.0, proc.Value(38), "process folders");
     ExpectValue(345.0, proc.Value(39), "threads of loadavg");
