@@ -177,17 +177,19 @@ std::string ReadFile(const std::string& path) {
     return text;
 }
 
+// Connects client to the service of home on port and logs it in as the administrator.
+void LogInTo(SCA_KorvantaInterface* client, uint16_t port, const korvanta_test::TempDir& home) {
+    uint32_t error = 0;
+    uint32_t loginStatus = 0;
+    ASSERT_EQ(client->Connect("127.0.0.1", port, kConnectMs, &error), 1);
+    ASSERT_EQ(client->Login("admin", ReadFile(home / "initial-password").c_str(), &loginStatus), 1);
+    ASSERT_EQ(loginStatus, SCA_KORVANTA_LOGGED_IN);
+}
+
 class ConsoleRunTest : public ::testing::Test {
 protected:
     std::string Password() { return ReadFile(m_Home / "initial-password"); }
-    // Connects client to the service on port and logs it in as the administrator.
-    void LogIn(SCA_KorvantaInterface* client, uint16_t port) {
-        uint32_t error = 0;
-        uint32_t loginStatus = 0;
-        ASSERT_EQ(client->Connect("127.0.0.1", port, kConnectMs, &error), 1);
-        ASSERT_EQ(client->Login("admin", Password().c_str(), &loginStatus), 1);
-        ASSERT_EQ(loginStatus, SCA_KORVANTA_LOGGED_IN);
-    }
+    void LogIn(SCA_KorvantaInterface* client, uint16_t port) { LogInTo(client, port, m_Home); }
     korvanta_test::TempDir m_Home;
 };
 
@@ -439,8 +441,10 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesN
 }
 
 // What stands where a file of the service should be.
-// A second name is a hard link to the file outside, as a copy of the folder by `cp -al` leaves.
-enum class Stand { LinkOutside, Pipe, Folder, LinkToZero, TooLarge, SecondName };
+// A second name is a hard link to the file outside, as a copy of the folder by `cp -al` leaves;
+// a copy's name is one outside for the file that stands there, holding changes of a run that
+// was killed.
+enum class Stand { LinkOutside, Pipe, Folder, LinkToZero, TooLarge, SecondName, CopysName };
 
 const char* StandName(Stand stand) {
     switch (stand) {
@@ -456,6 +460,8 @@ const char* StandName(Stand stand) {
         return "a sparse file of 1 GiB";
     case Stand::SecondName:
         return "a second name of a file outside the folder";
+    case Stand::CopysName:
+        return "itself, with changes and a second name outside the folder";
     }
     return "";
 }
@@ -466,7 +472,9 @@ constexpr off_t kHugeFileBytes = off_t{1} << 30;
 constexpr long kMemoryMarginKb = 16 * 1024;
 
 void PutInPlace(const std::string& path, Stand stand, const std::string& outside) {
-    std::filesystem::remove_all(path);
+    if (stand != Stand::CopysName) {
+        std::filesystem::remove_all(path);
+    }
     switch (stand) {
     case Stand::LinkOutside:
         std::filesystem::create_symlink(outside, path);
@@ -486,6 +494,9 @@ void PutInPlace(const std::string& path, Stand stand, const std::string& outside
         break;
     case Stand::SecondName:
         std::filesystem::create_hard_link(outside, path);
+        break;
+    case Stand::CopysName:
+        std::filesystem::create_hard_link(path, outside);
         break;
     }
 }
@@ -528,8 +539,27 @@ std::string RefusalWords(Stand stand) {
         return std::strerror(EFBIG);
     case Stand::SecondName:
         return "not a configuration file"; // what the file outside holds
+    case Stand::CopysName:
+        break;
     }
     return "";
+}
+
+std::string AllBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Adds count monitors to the service of home on port and deletes the last, each change
+// answered OK.
+void ChangeMonitors(const korvanta_test::TempDir& home, uint16_t port, int count) {
+    SCA_KorvantaInterface client;
+    ASSERT_NO_FATAL_FAILURE(LogInTo(&client, port, home));
+    uint32_t id = 0;
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(client.AddMonitor(SCA_SRV_MONITOR_COUNTERS, 0, "Changed", &id), 1);
+    }
+    ASSERT_EQ(client.DeleteMonitor(id), 1);
 }
 
 // A damaged file was moved aside, said so, and a sound file or none stands in its place.
@@ -582,7 +612,7 @@ TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothin
     }
     for (const File& file : files) {
         for (Stand stand : {Stand::LinkOutside, Stand::Pipe, Stand::Folder, Stand::LinkToZero,
-                            Stand::TooLarge, Stand::SecondName}) {
+                            Stand::TooLarge, Stand::SecondName, Stand::CopysName}) {
             SCOPED_TRACE(std::string(file.Name) + " is " + StandName(stand));
             korvanta_test::TempDir home;
             {
@@ -591,12 +621,24 @@ TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothin
                 first.Signal(SIGTERM);
                 ASSERT_EQ(first.Wait(), 0);
             }
+            if (stand == Stand::CopysName) {
+                Korvas killed(home.Path(), {"-control_port", "0"});
+                ASSERT_NO_FATAL_FAILURE(ChangeMonitors(home, killed.WaitForPort(), 2));
+                killed.Signal(SIGKILL);
+                killed.Wait();
+            }
             const std::string path = home / file.Name;
-            ASSERT_NO_FATAL_FAILURE(PutInPlace(path, stand, target));
+            if (stand == Stand::CopysName && !std::filesystem::exists(path)) {
+                continue; // no report yet, so no index to copy
+            }
+            const std::string copy = outside / "copy";
+            ASSERT_NO_FATAL_FAILURE(
+                PutInPlace(path, stand, stand == Stand::CopysName ? copy : target));
+            const std::string copyBytes = AllBytes(copy);
             const std::map<std::string, std::string> before = Contents(home);
             const bool damaged = stand == Stand::TooLarge || stand == Stand::SecondName;
-            const bool refused =
-                !file.AnythingGoesAside && !file.NeverStops && (!damaged || file.Aside == nullptr);
+            const bool refused = stand != Stand::CopysName && !file.AnythingGoesAside &&
+                                 !file.NeverStops && (!damaged || file.Aside == nullptr);
             Korvas second(home.Path(), {"-control_port", "0"});
             if (refused) {
                 EXPECT_EQ(second.Wait(), 1);
@@ -604,10 +646,14 @@ TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothin
                     << AllOutput(second);
                 EXPECT_EQ(Contents(home), before) << "a file was moved, reset or written";
             } else {
+                const uint16_t port = second.WaitForPort();
                 EXPECT_NE(second.WaitFor(" I ", "Initialization Completed"), "");
+                if (stand == Stand::CopysName) {
+                    EXPECT_NO_FATAL_FAILURE(ChangeMonitors(home, port, 3));
+                }
                 second.Signal(SIGTERM);
                 EXPECT_EQ(second.Wait(), 0);
-                if (file.NeverStops) {
+                if (file.NeverStops || stand == Stand::CopysName) {
                     // Nothing to set aside: the place holds a reserve of its own, or none.
                 } else if (file.AnythingGoesAside) {
                     // Rebuilt from the reports; moved aside when the index is next written.
@@ -617,9 +663,9 @@ TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothin
                     ExpectSetAside(second, path, home / file.Aside);
                 }
             }
-            std::ifstream in(target, std::ios::binary);
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), targetBytes)
-                << "the file outside the folder changed";
+            EXPECT_EQ(AllBytes(target), targetBytes) << "the file outside the folder changed";
+            EXPECT_EQ(AllBytes(copy), copyBytes) << "the copy's file changed";
+            std::filesystem::remove(copy);
             EXPECT_EQ(std::filesystem::status(target).permissions(), targetMode)
                 << "the mode of the file outside the folder changed";
             EXPECT_LE(second.PeakKb(), soundPeakKb + kMemoryMarginKb)
