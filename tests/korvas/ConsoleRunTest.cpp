@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
 #include <linux/capability.h>
 #include <map>
 #include <poll.h>
+#include <pwd.h>
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
@@ -45,8 +47,8 @@ constexpr uid_t kNobody = 65534;
 
 // What the service may read. Root reads any file whatever its mode; a service that runs as
 // root without the capabilities that override file modes reads only what its modes allow, as
-// a service run by another user does.
-enum class Reading { AsTheUser, ByModesOnly };
+// a service run by another user does. As nobody, it is another user than whoever made its files.
+enum class Reading { AsTheUser, ByModesOnly, AsNobody };
 
 // `korvas -console` as a child process with its own configuration folder; its standard input
 // is a pipe (the keys), its standard output and error are read line by line.
@@ -70,6 +72,10 @@ public:
             if (reading == Reading::ByModesOnly && geteuid() == 0 &&
                 (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
                  prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0)) {
+                _exit(kRightsKept);
+            }
+            if (reading == Reading::AsNobody &&
+                (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
                 _exit(kRightsKept);
             }
             setenv("KORVANTA_HOME", home.c_str(), 1);
@@ -346,22 +352,33 @@ std::vector<std::string> CodesWithoutWords(const std::string& output) {
 
 TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesNoFile) {
     // How the file (the folder itself for "") is spoilt: damaged in its last byte, unreadable
-    // by its mode, writable by others, owned by nobody, or a link to a folder elsewhere.
-    enum class Spoil { Damaged, Unreadable, OthersWrite, OtherOwner, LinkOut };
+    // by its mode, writable by others, owned by nobody, or a link to a folder elsewhere; or the
+    // folder given to nobody, who starts the service on the files root made in it; or the
+    // folder, the reports folder and a file writable by others at once; or the folder made one
+    // that every user shares, as /tmp is.
+    enum class Spoil { Damaged, Unreadable, OthersWrite, OtherOwner, LinkOut, Roots, Many, Shared };
     struct Row {
         const char* File;
         Spoil How;
-        // The error line of the cause holds Before, the file's path and After; then the start
-        // fails with Failure.
+        // The error line of the cause holds Before, the file's path and After, and so does one
+        // for each of AlsoNamed; then the start fails with Failure.
         const char* Before;
         std::string After;
-        const char* Failure;
+        std::string Failure;
+        std::vector<const char*> AlsoNamed = {};
     };
     const std::string denied = " (ERR:" + std::to_string(EACCES) + ") - " + std::strerror(EACCES) +
                                "; it is left as it is";
     const char* notOwn = "SCA_KorvantaCtrl::Init: ";
     const char* ownRule = "the service's folder and files must belong to its user";
     const std::string mend = "; mend it with: ";
+    const passwd* user = getpwuid(kNobody);
+    const group* users = getgrgid(kNobody);
+    const std::string nobody =
+        user && users ? user->pw_name + (":" + std::string(users->gr_name)) : "";
+    const std::string others =
+        " is not the service's own (ERR:100024) - its group or other users may write it" + mend;
+    const std::string whole = "; mend the whole folder with: ";
     korvanta_test::TempDir outside;
     const std::vector<Row> rows = {
         {"monitors.hdx", Spoil::Damaged, "SCA_SrvMonitorList::Load: cannot load monitors file ",
@@ -385,11 +402,25 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesN
          "Unable to load user configuration file."},
         {"korva.hdx", Spoil::Unreadable, "SCA_TezConfig::LoadConfig: cannot read ", denied,
          "Unable to load product configuration."},
+        {"korva.hdx",
+         Spoil::Roots,
+         notOwn,
+         " is not the service's own (ERR:100023) - owned by another user" + mend + "chown " +
+             nobody + " ",
+         whole + "chown -R " + nobody + " ",
+         {"korva_user.hdx", "monitors.hdx", "Reports"}},
+        {"",
+         Spoil::Many,
+         notOwn,
+         others + "chmod ",
+         whole + "chmod -R go-w ",
+         {"Reports", "korva_user.hdx"}},
+        {"", Spoil::Shared, notOwn, others + "make a folder of its own below it", ownRule},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.File) + " spoilt " +
                      std::to_string(static_cast<int>(row.How)));
-        if (row.How == Spoil::OtherOwner && geteuid() != 0) {
+        if ((row.How == Spoil::OtherOwner || row.How == Spoil::Roots) && geteuid() != 0) {
             continue; // only root gives a file to another user
         }
         korvanta_test::TempDir home;
@@ -407,17 +438,28 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesN
         } else if (row.How == Spoil::LinkOut) {
             std::filesystem::rename(path, outside / row.File);
             std::filesystem::create_symlink(outside / row.File, path);
-        } else if (row.How == Spoil::OtherOwner) {
-            ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+        } else if (row.How == Spoil::OtherOwner || row.How == Spoil::Roots) {
+            ASSERT_EQ(chown(row.How == Spoil::Roots ? home.Path().c_str() : path.c_str(), kNobody,
+                            kNobody),
+                      0);
         }
         const std::map<std::string, std::string> before = Contents(home);
         ASSERT_EQ(before.count("initial-password"), 1u);
-        const mode_t spoilt = row.How == Spoil::Unreadable ? 0 : 0777;
-        if (row.How == Spoil::Unreadable || row.How == Spoil::OthersWrite) {
+        const mode_t spoilt = row.How == Spoil::Unreadable ? 0
+                              : row.How == Spoil::Shared   ? 01777
+                                                           : 0777;
+        for (const char* file :
+             row.How == Spoil::Many ? row.AlsoNamed : std::vector<const char*>()) {
+            ASSERT_EQ(chmod((home / file).c_str(), spoilt), 0);
+        }
+        if (row.How == Spoil::Unreadable || row.How == Spoil::OthersWrite ||
+            row.How == Spoil::Many || row.How == Spoil::Shared) {
             ASSERT_EQ(chmod(path.c_str(), spoilt), 0);
         }
         Korvas second(home.Path(), {"-control_port", "0"},
-                      row.How == Spoil::Unreadable ? Reading::ByModesOnly : Reading::AsTheUser);
+                      row.How == Spoil::Unreadable ? Reading::ByModesOnly
+                      : row.How == Spoil::Roots    ? Reading::AsNobody
+                                                   : Reading::AsTheUser);
         const int status = second.Wait();
         chmod(path.c_str(), 0700);
         if (status == kRightsKept) {
@@ -426,7 +468,11 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesN
         EXPECT_EQ(status, 1);
         EXPECT_EQ(Contents(home), before) << "a file was moved, reset or written";
         const std::string& output = second.Rest();
-        for (const std::string& text : {row.Before + path + row.After, std::string(row.Failure)}) {
+        std::vector<std::string> texts = {row.Before + path + row.After, row.Failure};
+        for (const char* file : row.AlsoNamed) {
+            texts.push_back(row.Before + (home / file) + row.After);
+        }
+        for (const std::string& text : texts) {
             bool found = false;
             std::istringstream lines(output);
             for (std::string line; std::getline(lines, line);) {
