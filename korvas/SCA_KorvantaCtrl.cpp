@@ -2,12 +2,15 @@
 #include "korvas/SCA_KorvantaCtrl.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <syslog.h>
+#include <system_error>
 #include <vector>
 
 #include "korvas/SCA_ConsoleInput.h"
@@ -43,6 +46,8 @@ constexpr uint32_t kStopWaitForRoomMs = 30000;
 constexpr uint32_t kStopRetryMs = 1000;
 constexpr uint32_t kMaxOptionValue = 1023;
 constexpr size_t kSystemLogSize = 712;
+// Faults of the folder named one by one; the mend of the whole folder covers the rest.
+constexpr size_t kMaxFaultsNamed = 20;
 
 int StoreCode(uint32_t* code, uint32_t value) {
     if (code != nullptr) {
@@ -178,29 +183,78 @@ int SCA_KorvantaCtrl::Init(uint32_t argc, char** argv, uint32_t* code) {
     return 1;
 }
 
+namespace {
+
+// Names each fault of the service's folder, and one command that mends the whole folder where
+// several were found.
+void ReportFolderFaults(const std::vector<tagSCA_OWN_FAULT>& faults, const char* folder) {
+    auto report = SCA_GetReportFunction(__FILE__, __LINE__);
+    for (size_t i = 0; i < faults.size(); ++i) {
+        const tagSCA_OWN_FAULT& fault = faults[i];
+        if (i == kMaxFaultsNamed) {
+            report(SCA_LEVEL_ERROR,
+                   "SCA_KorvantaCtrl::Init: %zu more files or folders are not the service's own",
+                   faults.size() - i);
+            break;
+        }
+        const std::string mend = fault.Mend.empty() ? "" : "; mend it with: " + fault.Mend;
+        report(SCA_LEVEL_ERROR, "SCA_KorvantaCtrl::Init: %s %s (ERR:%u) - %s%s", fault.Path.c_str(),
+               fault.Code == ENOTDIR ? "is not a folder" : "is not the service's own", fault.Code,
+               SCA_ErrorText(fault.Code).Get(), mend.c_str());
+    }
+    // Something that is not a folder where one should be is no matter of owners.
+    if (std::all_of(faults.begin(), faults.end(),
+                    [](const tagSCA_OWN_FAULT& fault) { return fault.Code == ENOTDIR; })) {
+        return;
+    }
+    const std::string whole = SCA_GetOwnFolderMend(folder, SCA_GetOwners(), faults);
+    const std::string mend =
+        faults.size() > 1 && !whole.empty() ? "; mend the whole folder with: " + whole : "";
+    report(SCA_LEVEL_ERROR,
+           "SCA_KorvantaCtrl::Init: the service's folder and files must belong to its user, and "
+           "no other may write them%s",
+           mend.c_str());
+}
+
+// Versions that took a relative service folder as it was named kept the reports folder
+// relative to the working folder: such a folder, where it lies below the service's folder and
+// the same name below that folder is not there, as an absolute path; else empty.
+std::string FromWorkingFolder(const char* named, const std::string& own) {
+    std::error_code failed;
+    const std::filesystem::path work = std::filesystem::current_path(failed);
+    if (named[0] == '\0' || named[0] == '/' || failed) {
+        return "";
+    }
+    const std::string folder = (work / named).lexically_normal().string();
+    char below[4096];
+    return SCA_ResolveFolderBelow(own.c_str(), folder.c_str(), below, sizeof(below)) &&
+                   SCA_IsPathExists(below) && !SCA_IsPathExists((own + "/" + named).c_str())
+               ? below
+               : "";
+}
+
+} // namespace
+
 int SCA_KorvantaCtrl::IsOwnFolder(const char* folder, const char* below) {
     auto report = SCA_GetReportFunction(__FILE__, __LINE__);
     const tagSCA_OWNERS owners = SCA_GetOwners();
-    tagSCA_OWN_FAULT fault;
+    std::vector<tagSCA_OWN_FAULT> faults;
     std::vector<std::string> tightened;
     // The steps down to a folder below the service's folder are never links: a link would
     // take the service's writes out of its folder.
-    const bool own = (below == nullptr || SCA_CheckOwnFolderPath(below, folder, owners, &fault)) &&
-                     SCA_CheckOwnFolderFiles(folder, owners, &fault, &tightened);
+    if (below == nullptr || SCA_CheckOwnFolderPath(below, folder, owners, &faults)) {
+        SCA_CheckOwnFolderFiles(folder, owners, &faults, &tightened);
+    }
     for (const std::string& path : tightened) {
         report(SCA_LEVEL_WARNING,
                "SCA_KorvantaCtrl::Init: %s could be read by other users; it is made 0600",
                path.c_str());
     }
-    if (!own) {
-        const std::string mend = fault.Mend.empty() ? "" : "; mend it with: " + fault.Mend;
-        report(SCA_LEVEL_ERROR,
-               "SCA_KorvantaCtrl::Init: %s is not the service's own (ERR:%u) - %s%s; the "
-               "service's folder and files must belong to its user, and no other may write them",
-               fault.Path.c_str(), fault.Code, SCA_ErrorText(fault.Code).Get(), mend.c_str());
-        return 0;
+    if (faults.empty()) {
+        return 1;
     }
-    return 1;
+    ReportFolderFaults(faults, below != nullptr ? below : folder);
+    return 0;
 }
 
 void SCA_KorvantaCtrl::UseReportsFolder() {
@@ -210,7 +264,8 @@ void SCA_KorvantaCtrl::UseReportsFolder() {
     const std::string own = m_Config.GetConfigFolder();
     const std::string standard = own + "/" + SCA_TEZ_REPORTS_FOLDER;
     const std::string formerDefault = own + "/reports";
-    const char* named = m_UserConfig.GetReportsDir();
+    const std::string fromWork = FromWorkingFolder(m_UserConfig.GetReportsDir(), own);
+    const char* named = fromWork.empty() ? m_UserConfig.GetReportsDir() : fromWork.c_str();
     char resolved[4096];
     std::string folder = standard;
     if (named[0] != '\0' && !(formerDefault == named && !SCA_IsPathExists(named)) &&

@@ -209,6 +209,32 @@ int ReadStart(int fd, uint64_t keep, std::string* bytes) {
     return 0;
 }
 
+bool IsSameFile(int fd, int other) {
+    struct stat one {};
+    struct stat two {};
+    return ::fstat(fd, &one) == 0 && ::fstat(other, &two) == 0 && one.st_dev == two.st_dev &&
+           one.st_ino == two.st_ino;
+}
+
+// The first keep bytes of the file open as fd, read through a descriptor of its own at path:
+// fd may be open for writing only. 0 or an errno value; SCA_FILE_ERROR_HARD_LINK when path
+// names another file by now.
+int ReadStartAt(const char* path, int fd, uint64_t keep, std::string* bytes) {
+    if (keep == 0) {
+        bytes->clear();
+        return 0;
+    }
+    uint32_t error = 0;
+    const int reader = SCA_OpenRegularFile(path, O_RDONLY, SCA_Links::Refuse, &error);
+    if (reader < 0) {
+        return static_cast<int>(error);
+    }
+    const int code = IsSameFile(fd, reader) ? ReadStart(reader, keep, bytes)
+                                            : static_cast<int>(SCA_FILE_ERROR_HARD_LINK);
+    ::close(reader);
+    return code;
+}
+
 // Gives path a file of its own holding the first keep bytes of the file open as fd, which has
 // other names: those keep the file as it is. 0 or an errno value.
 int DetachName(const char* path, int fd, uint64_t keep) {
@@ -216,7 +242,7 @@ int DetachName(const char* path, int fd, uint64_t keep) {
     const std::string target = path;
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    int code = ReadStart(fd, keep, &bytes);
+    int code = ReadStartAt(path, fd, keep, &bytes);
     if (code == 0) {
         code = ReplaceFile(target, folder, bytes.data(), bytes.size());
     }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "libmor/SCA_OwnFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +20,8 @@ constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
 constexpr mode_t kOthersAccess = S_IRWXG | S_IRWXO;
 constexpr mode_t kOwnFileMode = S_IRUSR | S_IWUSR;
 constexpr uid_t kRoot = 0;
+// Room for a group entry when the system gives no hint.
+constexpr size_t kGroupEntrySize = 16384;
 
 // The path as one word of a shell command.
 std::string ShellWord(const std::string& path) {
@@ -32,6 +36,28 @@ std::string ShellWord(const std::string& path) {
     return quoted + "'";
 }
 
+std::string UserName(const tagSCA_OWNERS& owners) {
+    char user[256] = "";
+    if (!SCA_GetUserName(user, sizeof(user))) {
+        std::snprintf(user, sizeof(user), "%u", owners.User);
+    }
+    return user;
+}
+
+// "user:group" of the process, as chown takes it: a file root made has root's group too.
+std::string OwnerWords(const tagSCA_OWNERS& owners) {
+    const gid_t gid = ::getegid();
+    const long hint = ::sysconf(_SC_GETGR_R_SIZE_MAX);
+    std::vector<char> scratch(hint > 0 ? static_cast<size_t>(hint) : kGroupEntrySize);
+    struct group entry {};
+    struct group* found = nullptr;
+    const std::string group =
+        ::getgrgid_r(gid, &entry, scratch.data(), scratch.size(), &found) == 0 && found != nullptr
+            ? std::string(found->gr_name)
+            : std::to_string(gid);
+    return UserName(owners) + ":" + group;
+}
+
 int Fail(tagSCA_OWN_FAULT* fault, const char* path, uint32_t code, std::string mend) {
     if (fault != nullptr) {
         fault->Path = path;
@@ -41,30 +67,38 @@ int Fail(tagSCA_OWN_FAULT* fault, const char* path, uint32_t code, std::string m
     return 0;
 }
 
-bool IsOwner(const tagSCA_OWNERS& owners, uid_t owner) {
-    return owner == owners.User || owner == kRoot;
+// A folder every user may make files in, each keeping their own (the sticky bit): /tmp, or a
+// memory file system mounted so. Its mode is everyone's, not the program's to change.
+bool IsShared(const struct stat& info) {
+    return S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
 }
 
 // The owner and write checks that folders and files share.
 int CheckOwnerAndWriters(const char* path, const struct stat& info, const tagSCA_OWNERS& owners,
                          const char* writable, tagSCA_OWN_FAULT* fault) {
-    if (!IsOwner(owners, info.st_uid)) {
-        char user[256] = "";
-        if (!SCA_GetUserName(user, sizeof(user))) {
-            std::snprintf(user, sizeof(user), "%u", owners.User);
-        }
+    if (info.st_uid != owners.User) {
         // The folder may be another user's own service folder, which the chown would take
-        // from it: then the program is to run as that user instead.
-        const std::string asOwner =
-            S_ISDIR(info.st_mode) ? ", or run as the user that owns it" : "";
+        // from it: then the program is to run as that user instead. Not when root owns it: a
+        // service is not to run as root for want of a chown.
+        const std::string asOwner = S_ISDIR(info.st_mode) && info.st_uid != kRoot
+                                        ? ", or run as the user that owns it"
+                                        : "";
         return Fail(fault, path, SCA_FILE_ERROR_OTHER_OWNER,
-                    std::string("chown ") + user + " " + ShellWord(path) + asOwner);
+                    "chown " + OwnerWords(owners) + " " + ShellWord(path) + asOwner);
     }
     if ((info.st_mode & kOthersWrite) != 0) {
         return Fail(fault, path, SCA_FILE_ERROR_OTHERS_WRITE,
                     std::string("chmod ") + writable + " " + ShellWord(path));
     }
     return 1;
+}
+
+// Appends the fault of a check that failed; the check's result.
+int Collect(int sound, tagSCA_OWN_FAULT* fault, std::vector<tagSCA_OWN_FAULT>* faults) {
+    if (!sound && faults != nullptr) {
+        faults->push_back(std::move(*fault));
+    }
+    return sound;
 }
 
 // 0, or errno set (EEXIST when something stands at target). Never over an earlier copy, not
@@ -111,12 +145,19 @@ int SCA_CheckOwnFolder(const char* path, SCA_Links links, const tagSCA_OWNERS& o
     if (!S_ISDIR(info.st_mode)) {
         return Fail(fault, path, ENOTDIR, "");
     }
+    if (links == SCA_Links::Follow && IsShared(info)) {
+        return Fail(fault, path, SCA_FILE_ERROR_OTHERS_WRITE,
+                    "make a folder of its own below it and name that one instead: mkdir -m 700 " +
+                        ShellWord(std::string(path) + "/" + UserName(owners)) +
+                        " (this one is shared by every user)");
+    }
     return CheckOwnerAndWriters(path, info, owners, "go-w", fault);
 }
 
 int SCA_CheckOwnFolderPath(const char* base, const char* folder, const tagSCA_OWNERS& owners,
-                           tagSCA_OWN_FAULT* fault) {
-    if (!SCA_CheckOwnFolder(base, SCA_Links::Follow, owners, fault)) {
+                           std::vector<tagSCA_OWN_FAULT>* faults) {
+    tagSCA_OWN_FAULT fault;
+    if (!Collect(SCA_CheckOwnFolder(base, SCA_Links::Follow, owners, &fault), &fault, faults)) {
         return 0;
     }
     const std::string below = folder;
@@ -126,14 +167,15 @@ int SCA_CheckOwnFolderPath(const char* base, const char* folder, const tagSCA_OW
     }
     if (below.compare(0, start.size(), start) != 0 ||
         (below.size() > start.size() && below[start.size()] != '/' && start != "/")) {
-        return Fail(fault, folder, EXDEV, "");
+        return Collect(Fail(&fault, folder, EXDEV, ""), &fault, faults);
     }
     // Each step after base: base/a, base/a/b, ... up to the folder itself.
     for (size_t end = below.find('/', start.size() + 1); start.size() < below.size();
          end = below.find('/', end + 1)) {
         const std::string step = below.substr(0, end);
         if (step.size() > start.size() &&
-            !SCA_CheckOwnFolder(step.c_str(), SCA_Links::Refuse, owners, fault)) {
+            !Collect(SCA_CheckOwnFolder(step.c_str(), SCA_Links::Refuse, owners, &fault), &fault,
+                     faults)) {
             return 0;
         }
         if (end == std::string::npos) {
@@ -154,7 +196,7 @@ int SCA_CheckOwnFile(const char* path, const tagSCA_OWNERS& owners, tagSCA_OWN_F
     }
     // A file with another name keeps its mode: that is the other name's too, and the service
     // gives its own name a fresh file before it writes.
-    if ((info.st_mode & kOthersAccess) != 0 && info.st_uid == owners.User && info.st_nlink == 1) {
+    if ((info.st_mode & kOthersAccess) != 0 && info.st_nlink == 1) {
         if (::chmod(path, kOwnFileMode) != 0) {
             return Fail(fault, path, static_cast<uint32_t>(errno),
                         std::string("chmod 600 ") + ShellWord(path));
@@ -167,38 +209,65 @@ int SCA_CheckOwnFile(const char* path, const tagSCA_OWNERS& owners, tagSCA_OWN_F
 }
 
 int SCA_CheckOwnFolderFiles(const char* folder, const tagSCA_OWNERS& owners,
-                            tagSCA_OWN_FAULT* fault, std::vector<std::string>* tightened) {
-    if (!SCA_CheckOwnFolder(folder, SCA_Links::Follow, owners, fault)) {
-        return 0;
-    }
-    DIR* dir = ::opendir(folder);
+                            std::vector<tagSCA_OWN_FAULT>* faults,
+                            std::vector<std::string>* tightened) {
+    tagSCA_OWN_FAULT fault;
+    int sound =
+        Collect(SCA_CheckOwnFolder(folder, SCA_Links::Follow, owners, &fault), &fault, faults);
+    struct stat info {};
+    DIR* dir = ::stat(folder, &info) == 0 && S_ISDIR(info.st_mode) && !IsShared(info)
+                   ? ::opendir(folder)
+                   : nullptr;
     if (dir == nullptr) {
-        return 1; // as above
+        return sound; // as above; another user's files in a shared folder are theirs
     }
-    int sound = 1;
+    // In the order of their names, so that a list of faults reads as a listing does.
+    std::vector<std::string> names;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            names.emplace_back(entry->d_name);
         }
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
         const std::string path = std::string(folder) + "/" + name;
-        struct stat info {};
         if (::lstat(path.c_str(), &info) != 0) {
             continue; // gone meanwhile
         }
         int made = 0;
-        sound = S_ISDIR(info.st_mode)
-                    ? SCA_CheckOwnFolder(path.c_str(), SCA_Links::Refuse, owners, fault)
-                    : SCA_CheckOwnFile(path.c_str(), owners, fault, &made);
-        if (!sound) {
-            break;
-        }
+        const int own = S_ISDIR(info.st_mode)
+                            ? SCA_CheckOwnFolder(path.c_str(), SCA_Links::Refuse, owners, &fault)
+                            : SCA_CheckOwnFile(path.c_str(), owners, &fault, &made);
+        sound = Collect(own, &fault, faults) && sound;
         if (made != 0 && tightened != nullptr) {
             tightened->push_back(path);
         }
     }
-    ::closedir(dir);
     return sound;
+}
+
+std::string SCA_GetOwnFolderMend(const char* folder, const tagSCA_OWNERS& owners,
+                                 const std::vector<tagSCA_OWN_FAULT>& faults) {
+    struct stat info {};
+    if (::stat(folder, &info) != 0 || IsShared(info)) {
+        return "";
+    }
+    bool owner = false;
+    bool writers = false;
+    for (const tagSCA_OWN_FAULT& fault : faults) {
+        owner = owner || fault.Code == SCA_FILE_ERROR_OTHER_OWNER;
+        writers = writers || fault.Code == SCA_FILE_ERROR_OTHERS_WRITE;
+    }
+    const std::string word = ShellWord(folder);
+    std::string mend = owner ? "chown -R " + OwnerWords(owners) + " " + word : "";
+    if (writers) {
+        mend += (mend.empty() ? "" : " && ") + std::string("chmod -R go-w ") + word;
+    }
+    if (owner && info.st_uid != owners.User && info.st_uid != kRoot) {
+        mend += ", or run as the user that owns it";
+    }
+    return mend;
 }
 
 int SCA_MoveAside(const char* path, const char* suffix, uint32_t maxCopies, std::string* movedTo,

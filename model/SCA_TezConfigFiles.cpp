@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "libmor/SCA_ErrorText.h"
@@ -172,6 +174,19 @@ int SCA_GetConfigFolder(SCA_TezConfigSide side, char* folder, uint32_t size) {
     std::string home;
     tagSCA_CONFIG_ENV env = {};
     env.KorvantaHome = std::getenv(SCA_TEZ_HOME_VARIABLE);
+    // A relative folder is taken from the working folder, once: the folders below it are
+    // compared with it as absolute paths.
+    std::string absolute;
+    if (env.KorvantaHome != nullptr && env.KorvantaHome[0] != '\0' &&
+        !IsAbsolute(env.KorvantaHome)) {
+        std::error_code failed;
+        absolute =
+            (std::filesystem::current_path(failed) / env.KorvantaHome).lexically_normal().string();
+        if (failed) {
+            return 0;
+        }
+        env.KorvantaHome = absolute.c_str();
+    }
     env.XdgDataHome = std::getenv("XDG_DATA_HOME");
     env.XdgConfigHome = std::getenv("XDG_CONFIG_HOME");
     env.Home = HomeFolder(&home);

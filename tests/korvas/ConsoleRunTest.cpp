@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
 #include <linux/capability.h>
 #include <map>
 #include <poll.h>
+#include <pwd.h>
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
@@ -45,8 +47,8 @@ constexpr uid_t kNobody = 65534;
 
 // What the service may read. Root reads any file whatever its mode; a service that runs as
 // root without the capabilities that override file modes reads only what its modes allow, as
-// a service run by another user does.
-enum class Reading { AsTheUser, ByModesOnly };
+// a service run by another user does. As nobody, it is another user than whoever made its files.
+enum class Reading { AsTheUser, ByModesOnly, AsNobody };
 
 // `korvas -console` as a child process with its own configuration folder; its standard input
 // is a pipe (the keys), its standard output and error are read line by line.
@@ -70,6 +72,10 @@ public:
             if (reading == Reading::ByModesOnly && geteuid() == 0 &&
                 (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
                  prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0)) {
+                _exit(kRightsKept);
+            }
+            if (reading == Reading::AsNobody &&
+                (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
                 _exit(kRightsKept);
             }
             setenv("KORVANTA_HOME", home.c_str(), 1);
@@ -177,17 +183,19 @@ std::string ReadFile(const std::string& path) {
     return text;
 }
 
+// Connects client to the service of home on port and logs it in as the administrator.
+void LogInTo(SCA_KorvantaInterface* client, uint16_t port, const korvanta_test::TempDir& home) {
+    uint32_t error = 0;
+    uint32_t loginStatus = 0;
+    ASSERT_EQ(client->Connect("127.0.0.1", port, kConnectMs, &error), 1);
+    ASSERT_EQ(client->Login("admin", ReadFile(home / "initial-password").c_str(), &loginStatus), 1);
+    ASSERT_EQ(loginStatus, SCA_KORVANTA_LOGGED_IN);
+}
+
 class ConsoleRunTest : public ::testing::Test {
 protected:
     std::string Password() { return ReadFile(m_Home / "initial-password"); }
-    // Connects client to the service on port and logs it in as the administrator.
-    void LogIn(SCA_KorvantaInterface* client, uint16_t port) {
-        uint32_t error = 0;
-        uint32_t loginStatus = 0;
-        ASSERT_EQ(client->Connect("127.0.0.1", port, kConnectMs, &error), 1);
-        ASSERT_EQ(client->Login("admin", Password().c_str(), &loginStatus), 1);
-        ASSERT_EQ(loginStatus, SCA_KORVANTA_LOGGED_IN);
-    }
+    void LogIn(SCA_KorvantaInterface* client, uint16_t port) { LogInTo(client, port, m_Home); }
     korvanta_test::TempDir m_Home;
 };
 
@@ -344,22 +352,33 @@ std::vector<std::string> CodesWithoutWords(const std::string& output) {
 
 TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesNoFile) {
     // How the file (the folder itself for "") is spoilt: damaged in its last byte, unreadable
-    // by its mode, writable by others, owned by nobody, or a link to a folder elsewhere.
-    enum class Spoil { Damaged, Unreadable, OthersWrite, OtherOwner, LinkOut };
+    // by its mode, writable by others, owned by nobody, or a link to a folder elsewhere; or the
+    // folder given to nobody, who starts the service on the files root made in it; or the
+    // folder, the reports folder and a file writable by others at once; or the folder made one
+    // that every user shares, as /tmp is.
+    enum class Spoil { Damaged, Unreadable, OthersWrite, OtherOwner, LinkOut, Roots, Many, Shared };
     struct Row {
         const char* File;
         Spoil How;
-        // The error line of the cause holds Before, the file's path and After; then the start
-        // fails with Failure.
+        // The error line of the cause holds Before, the file's path and After, and so does one
+        // for each of AlsoNamed; then the start fails with Failure.
         const char* Before;
         std::string After;
-        const char* Failure;
+        std::string Failure;
+        std::vector<const char*> AlsoNamed = {};
     };
     const std::string denied = " (ERR:" + std::to_string(EACCES) + ") - " + std::strerror(EACCES) +
                                "; it is left as it is";
     const char* notOwn = "SCA_KorvantaCtrl::Init: ";
     const char* ownRule = "the service's folder and files must belong to its user";
     const std::string mend = "; mend it with: ";
+    const passwd* user = getpwuid(kNobody);
+    const group* users = getgrgid(kNobody);
+    const std::string nobody =
+        user && users ? user->pw_name + (":" + std::string(users->gr_name)) : "";
+    const std::string others =
+        " is not the service's own (ERR:100024) - its group or other users may write it" + mend;
+    const std::string whole = "; mend the whole folder with: ";
     korvanta_test::TempDir outside;
     const std::vector<Row> rows = {
         {"monitors.hdx", Spoil::Damaged, "SCA_SrvMonitorList::Load: cannot load monitors file ",
@@ -383,11 +402,25 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesN
          "Unable to load user configuration file."},
         {"korva.hdx", Spoil::Unreadable, "SCA_TezConfig::LoadConfig: cannot read ", denied,
          "Unable to load product configuration."},
+        {"korva.hdx",
+         Spoil::Roots,
+         notOwn,
+         " is not the service's own (ERR:100023) - owned by another user" + mend + "chown " +
+             nobody + " ",
+         whole + "chown -R " + nobody + " ",
+         {"korva_user.hdx", "monitors.hdx", "Reports"}},
+        {"",
+         Spoil::Many,
+         notOwn,
+         others + "chmod ",
+         whole + "chmod -R go-w ",
+         {"Reports", "korva_user.hdx"}},
+        {"", Spoil::Shared, notOwn, others + "make a folder of its own below it", ownRule},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.File) + " spoilt " +
                      std::to_string(static_cast<int>(row.How)));
-        if (row.How == Spoil::OtherOwner && geteuid() != 0) {
+        if ((row.How == Spoil::OtherOwner || row.How == Spoil::Roots) && geteuid() != 0) {
             continue; // only root gives a file to another user
         }
         korvanta_test::TempDir home;
@@ -405,17 +438,28 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesN
         } else if (row.How == Spoil::LinkOut) {
             std::filesystem::rename(path, outside / row.File);
             std::filesystem::create_symlink(outside / row.File, path);
-        } else if (row.How == Spoil::OtherOwner) {
-            ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+        } else if (row.How == Spoil::OtherOwner || row.How == Spoil::Roots) {
+            ASSERT_EQ(chown(row.How == Spoil::Roots ? home.Path().c_str() : path.c_str(), kNobody,
+                            kNobody),
+                      0);
         }
         const std::map<std::string, std::string> before = Contents(home);
         ASSERT_EQ(before.count("initial-password"), 1u);
-        const mode_t spoilt = row.How == Spoil::Unreadable ? 0 : 0777;
-        if (row.How == Spoil::Unreadable || row.How == Spoil::OthersWrite) {
+        const mode_t spoilt = row.How == Spoil::Unreadable ? 0
+                              : row.How == Spoil::Shared   ? 01777
+                                                           : 0777;
+        for (const char* file :
+             row.How == Spoil::Many ? row.AlsoNamed : std::vector<const char*>()) {
+            ASSERT_EQ(chmod((home / file).c_str(), spoilt), 0);
+        }
+        if (row.How == Spoil::Unreadable || row.How == Spoil::OthersWrite ||
+            row.How == Spoil::Many || row.How == Spoil::Shared) {
             ASSERT_EQ(chmod(path.c_str(), spoilt), 0);
         }
         Korvas second(home.Path(), {"-control_port", "0"},
-                      row.How == Spoil::Unreadable ? Reading::ByModesOnly : Reading::AsTheUser);
+                      row.How == Spoil::Unreadable ? Reading::ByModesOnly
+                      : row.How == Spoil::Roots    ? Reading::AsNobody
+                                                   : Reading::AsTheUser);
         const int status = second.Wait();
         chmod(path.c_str(), 0700);
         if (status == kRightsKept) {
@@ -424,7 +468,11 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesN
         EXPECT_EQ(status, 1);
         EXPECT_EQ(Contents(home), before) << "a file was moved, reset or written";
         const std::string& output = second.Rest();
-        for (const std::string& text : {row.Before + path + row.After, std::string(row.Failure)}) {
+        std::vector<std::string> texts = {row.Before + path + row.After, row.Failure};
+        for (const char* file : row.AlsoNamed) {
+            texts.push_back(row.Before + (home / file) + row.After);
+        }
+        for (const std::string& text : texts) {
             bool found = false;
             std::istringstream lines(output);
             for (std::string line; std::getline(lines, line);) {
@@ -439,8 +487,10 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesN
 }
 
 // What stands where a file of the service should be.
-// A second name is a hard link to the file outside, as a copy of the folder by `cp -al` leaves.
-enum class Stand { LinkOutside, Pipe, Folder, LinkToZero, TooLarge, SecondName };
+// A second name is a hard link to the file outside, as a copy of the folder by `cp -al` leaves;
+// a copy's name is one outside for the file that stands there, holding changes of a run that
+// was killed.
+enum class Stand { LinkOutside, Pipe, Folder, LinkToZero, TooLarge, SecondName, CopysName };
 
 const char* StandName(Stand stand) {
     switch (stand) {
@@ -456,6 +506,8 @@ const char* StandName(Stand stand) {
         return "a sparse file of 1 GiB";
     case Stand::SecondName:
         return "a second name of a file outside the folder";
+    case Stand::CopysName:
+        return "itself, with changes and a second name outside the folder";
     }
     return "";
 }
@@ -466,7 +518,9 @@ constexpr off_t kHugeFileBytes = off_t{1} << 30;
 constexpr long kMemoryMarginKb = 16 * 1024;
 
 void PutInPlace(const std::string& path, Stand stand, const std::string& outside) {
-    std::filesystem::remove_all(path);
+    if (stand != Stand::CopysName) {
+        std::filesystem::remove_all(path);
+    }
     switch (stand) {
     case Stand::LinkOutside:
         std::filesystem::create_symlink(outside, path);
@@ -486,6 +540,9 @@ void PutInPlace(const std::string& path, Stand stand, const std::string& outside
         break;
     case Stand::SecondName:
         std::filesystem::create_hard_link(outside, path);
+        break;
+    case Stand::CopysName:
+        std::filesystem::create_hard_link(path, outside);
         break;
     }
 }
@@ -528,8 +585,27 @@ std::string RefusalWords(Stand stand) {
         return std::strerror(EFBIG);
     case Stand::SecondName:
         return "not a configuration file"; // what the file outside holds
+    case Stand::CopysName:
+        break;
     }
     return "";
+}
+
+std::string AllBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Adds count monitors to the service of home on port and deletes the last, each change
+// answered OK.
+void ChangeMonitors(const korvanta_test::TempDir& home, uint16_t port, int count) {
+    SCA_KorvantaInterface client;
+    ASSERT_NO_FATAL_FAILURE(LogInTo(&client, port, home));
+    uint32_t id = 0;
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(client.AddMonitor(SCA_SRV_MONITOR_COUNTERS, 0, "Changed", &id), 1);
+    }
+    ASSERT_EQ(client.DeleteMonitor(id), 1);
 }
 
 // A damaged file was moved aside, said so, and a sound file or none stands in its place.
@@ -582,7 +658,7 @@ TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothin
     }
     for (const File& file : files) {
         for (Stand stand : {Stand::LinkOutside, Stand::Pipe, Stand::Folder, Stand::LinkToZero,
-                            Stand::TooLarge, Stand::SecondName}) {
+                            Stand::TooLarge, Stand::SecondName, Stand::CopysName}) {
             SCOPED_TRACE(std::string(file.Name) + " is " + StandName(stand));
             korvanta_test::TempDir home;
             {
@@ -591,12 +667,24 @@ TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothin
                 first.Signal(SIGTERM);
                 ASSERT_EQ(first.Wait(), 0);
             }
+            if (stand == Stand::CopysName) {
+                Korvas killed(home.Path(), {"-control_port", "0"});
+                ASSERT_NO_FATAL_FAILURE(ChangeMonitors(home, killed.WaitForPort(), 2));
+                killed.Signal(SIGKILL);
+                killed.Wait();
+            }
             const std::string path = home / file.Name;
-            ASSERT_NO_FATAL_FAILURE(PutInPlace(path, stand, target));
+            if (stand == Stand::CopysName && !std::filesystem::exists(path)) {
+                continue; // no report yet, so no index to copy
+            }
+            const std::string copy = outside / "copy";
+            ASSERT_NO_FATAL_FAILURE(
+                PutInPlace(path, stand, stand == Stand::CopysName ? copy : target));
+            const std::string copyBytes = AllBytes(copy);
             const std::map<std::string, std::string> before = Contents(home);
             const bool damaged = stand == Stand::TooLarge || stand == Stand::SecondName;
-            const bool refused =
-                !file.AnythingGoesAside && !file.NeverStops && (!damaged || file.Aside == nullptr);
+            const bool refused = stand != Stand::CopysName && !file.AnythingGoesAside &&
+                                 !file.NeverStops && (!damaged || file.Aside == nullptr);
             Korvas second(home.Path(), {"-control_port", "0"});
             if (refused) {
                 EXPECT_EQ(second.Wait(), 1);
@@ -604,10 +692,14 @@ TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothin
                     << AllOutput(second);
                 EXPECT_EQ(Contents(home), before) << "a file was moved, reset or written";
             } else {
+                const uint16_t port = second.WaitForPort();
                 EXPECT_NE(second.WaitFor(" I ", "Initialization Completed"), "");
+                if (stand == Stand::CopysName) {
+                    EXPECT_NO_FATAL_FAILURE(ChangeMonitors(home, port, 3));
+                }
                 second.Signal(SIGTERM);
                 EXPECT_EQ(second.Wait(), 0);
-                if (file.NeverStops) {
+                if (file.NeverStops || stand == Stand::CopysName) {
                     // Nothing to set aside: the place holds a reserve of its own, or none.
                 } else if (file.AnythingGoesAside) {
                     // Rebuilt from the reports; moved aside when the index is next written.
@@ -617,9 +709,9 @@ TEST_F(ConsoleRunTest, WhatStandsInAFilesPlaceIsRefusedOrSetAsideUnreadAndNothin
                     ExpectSetAside(second, path, home / file.Aside);
                 }
             }
-            std::ifstream in(target, std::ios::binary);
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), targetBytes)
-                << "the file outside the folder changed";
+            EXPECT_EQ(AllBytes(target), targetBytes) << "the file outside the folder changed";
+            EXPECT_EQ(AllBytes(copy), copyBytes) << "the copy's file changed";
+            std::filesystem::remove(copy);
             EXPECT_EQ(std::filesystem::status(target).permissions(), targetMode)
                 << "the mode of the file outside the folder changed";
             EXPECT_LE(second.PeakKb(), soundPeakKb + kMemoryMarginKb)

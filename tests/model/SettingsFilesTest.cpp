@@ -82,6 +82,10 @@ TEST(ConfigFolderTest, EachSideFindsItsFolderByTheRules) {
     char folder[4096];
     ASSERT_EQ(SCA_GetConfigFolder(SCA_TezConfigSide::Service, folder, sizeof(folder)), 1);
     EXPECT_EQ(std::string(folder), home.Path());
+    // A relative one is the working folder's, so that folders below it compare as paths.
+    settings_test::ScopedEnv relative("KORVANTA_HOME", "./korv/../korv/");
+    ASSERT_EQ(SCA_GetConfigFolder(SCA_TezConfigSide::Service, folder, sizeof(folder)), 1);
+    EXPECT_EQ(std::string(folder), std::filesystem::current_path().string() + "/korv");
 }
 
 // A service or client start against the temporary folder.
