@@ -113,8 +113,13 @@ int main(int argc, char** argv) {
             // Hiding the window to the tray must not end the program.
             QApplication::setQuitOnLastWindowClosed(false);
             // The session or the computer ending ends the client as closing its window does,
-            // with its settings and known servers saved.
-            const SCA_TerminationRequest termination(&QCoreApplication::quit);
+            // with its settings and known servers saved; at once, also while it waits for a
+            // service: the call in flight is cut short, and the event loops end without asking
+            // the windows to close first, which a window does only after a call it waits for.
+            const SCA_TerminationRequest termination([] {
+                SCA_ClientSession::EndAll();
+                QCoreApplication::exit(0);
+            });
             auto* window = new SCA_SrvGui(&app);
             app.SetMainWindow(window);
             result = window->Run(argc, argv);

@@ -13,6 +13,7 @@
 #include <malloc.h>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "libmor/SCA_Crypto.h"
 #include "libmor/SCA_Report.h"
@@ -22,6 +23,12 @@
 namespace {
 
 std::atomic<uint32_t> g_MaxReplyBytes{SCA_ClientSession::kDefaultMaxReplyBytes};
+
+// The sessions alive, for EndAll (GUI thread only).
+std::vector<SCA_ClientSession*>& Sessions() {
+    static std::vector<SCA_ClientSession*> sessions;
+    return sessions;
+}
 
 } // namespace
 
@@ -48,17 +55,60 @@ SCA_ClientSession::SCA_ClientSession(QObject* parent) : QObject(parent) {
     m_Network.setMaxThreadCount(1);
     // The thread stays for the next call instead of being made again for each poll.
     m_Network.setExpiryTimeout(-1);
+    Sessions().push_back(this);
 }
 
 // The pool's destructor waits for the call in flight, which holds its own client. Its thread
 // frees what the crypto library keeps for it first: the pool's wait returns before the thread
 // has ended, maybe after the process's exit has begun, which then finds that state unfreed.
 SCA_ClientSession::~SCA_ClientSession() {
+    std::erase(Sessions(), this);
     m_Network.start([] { SCA_CryptoThreadEnd(); });
     m_Network.waitForDone();
 }
 
+void SCA_ClientSession::EndAll() {
+    for (SCA_ClientSession* session : Sessions()) {
+        session->m_Ended = true;
+        if (session->m_Client != nullptr) {
+            session->m_Client->GetNetTransport()->Shutdown();
+        }
+    }
+}
+
+void SCA_ClientSession::AfterCall(std::function<void()> then) {
+    if (!IsInCall()) {
+        then();
+        return;
+    }
+    m_AfterCall.push_back(std::move(then));
+}
+
+void SCA_ClientSession::CallEnded() {
+    if (IsInCall() || m_AfterCall.empty() || m_AfterCallAsked) {
+        return;
+    }
+    m_AfterCallAsked = true;
+    QMetaObject::invokeMethod(this, &SCA_ClientSession::RunAfterCall, Qt::QueuedConnection);
+}
+
+void SCA_ClientSession::RunAfterCall() {
+    m_AfterCallAsked = false;
+    // Taken by the loop of a call that began since: the end of that one asks again.
+    if (IsInCall()) {
+        return;
+    }
+    std::vector<std::function<void()>> waiting = std::move(m_AfterCall);
+    m_AfterCall.clear();
+    for (const std::function<void()>& then : waiting) {
+        then();
+    }
+}
+
 int SCA_ClientSession::Await(Wait how, const std::function<int()>& work) {
+    if (m_Ended) {
+        return 0;
+    }
     // Off the GUI thread, or without an event loop to turn, the call runs where it is asked.
     if (QThread::currentThread() != thread() || QCoreApplication::instance() == nullptr) {
         return work();
@@ -98,13 +148,14 @@ int SCA_ClientSession::Await(Wait how, const std::function<int()>& work) {
         QMetaObject::invokeMethod(this, &SCA_ClientSession::DeliverKept, Qt::QueuedConnection);
     }
     m_Gate.Close();
+    CallEnded();
     return result.result();
 }
 
 int SCA_ClientSession::AskWork(QObject* context, std::function<int(SCA_KorvantaInterface&)> work,
                                std::function<void(int ok)> done) {
     const std::shared_ptr<SCA_KorvantaInterface> client = m_Client;
-    if (client == nullptr) {
+    if (client == nullptr || m_Ended) {
         return 0;
     }
     ++m_Asked;
@@ -152,7 +203,10 @@ void SCA_ClientSession::Deliver(Answer answer) {
     }
     --m_Asked;
     if (answer.Generation == m_Generation) {
+        ++m_Handing;
         answer.Apply();
+        --m_Handing;
+        CallEnded();
     }
     // What the window dropped for the answer (rows of a longer list), and the result itself.
     const bool look =
@@ -211,6 +265,7 @@ void SCA_ClientSession::Adopt(SCA_KorvantaInterface* client) {
     Close();
     if (client != nullptr) {
         Keep(std::unique_ptr<SCA_KorvantaInterface>(client));
+        m_LoggedIn = true;
         emit Connected();
     }
 }
@@ -222,6 +277,7 @@ void SCA_ClientSession::Close() {
     // Whoever reacts to the signal finds the session closed already, and what was asked of it
     // is answered no more.
     const std::shared_ptr<SCA_KorvantaInterface> client = std::move(m_Client);
+    m_LoggedIn = false;
     ++m_Generation;
     emit Disconnected();
 }
@@ -261,10 +317,12 @@ void SCA_ClientSession::HandleLostConnection() {
     m_RefusedBytes = refused;
     const QString text = refused != 0 ? RefusedText(refused) : LostText();
     const uint32_t refusals = refused != 0 ? m_Refusals.fetch_add(1) + 1 : 0;
+    emit ConnectionLost(text, refusals);
+    // Closed before it is told: where the telling is a box, what runs meanwhile (a window's
+    // timer) finds no connection to ask on, instead of failing on this one again.
+    Close();
     if (refusals <= 1) {
         SCA_GetReportFunction(__FILE__, __LINE__)(SCA_LEVEL_WARNING, "%s",
                                                   text.toUtf8().constData());
     }
-    emit ConnectionLost(text, refusals);
-    Close();
 }

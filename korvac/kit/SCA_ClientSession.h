@@ -38,6 +38,12 @@
 // handed back after it (a second command waits its turn, a closed window closes afterwards),
 // as is a poll's result that comes meanwhile. A window's timer skips its tick while a call is
 // out (IsWaiting): a poll still in flight is never sent again.
+//
+// Nothing modal runs inside a call: the wait holds the input that would answer a box, and a box
+// in the hand-over of an answer would run before the rest of the hand-over, which then finds a
+// state the box's event loop changed. What a callback shows then waits for the call to return
+// (AfterCall). A program asked to end ends all its sessions (EndAll): the call in flight is cut
+// short and no other is made, so that no service that takes its time keeps the program.
 class SCA_ClientSession : public QObject {
     Q_OBJECT
 public:
@@ -85,7 +91,10 @@ public:
     // whether a refused connection is worth telling is the caller's to decide.
     int Open(const char* host, uint16_t port, uint32_t timeoutMs, uint32_t* error);
     // Says that the opened session is logged in and ready: Connected.
-    void Announce() { emit Connected(); }
+    void Announce() {
+        m_LoggedIn = true;
+        emit Connected();
+    }
     // Takes over a client object that is connected and logged in already (null closes the
     // session): Connected.
     void Adopt(SCA_KorvantaInterface* client);
@@ -96,6 +105,8 @@ public:
     // from the GUI thread; calls go through Run (or Await).
     SCA_KorvantaInterface* Client() const { return m_Client.get(); }
     int IsConnected() const { return m_Client != nullptr ? 1 : 0; }
+    // Connected and announced: an opened session is still logging in before.
+    int IsLoggedIn() const { return m_Client != nullptr && m_LoggedIn ? 1 : 0; }
     const QString& Host() const { return m_Host; }
     uint16_t Port() const { return m_Port; }
 
@@ -154,6 +165,14 @@ public:
     // 1 while a call is in flight or its result waits to be handed over: timers skip their
     // polls then.
     int IsWaiting() const { return m_Waiting > 0 || m_Asked > 0 ? 1 : 0; }
+    // 1 while the GUI thread is inside a call: its wait, or the hand-over of an answer.
+    int IsInCall() const { return m_Waiting > 0 || m_Handing > 0 ? 1 : 0; }
+    // Runs then at once outside a call; inside one, once the event loop turns after it.
+    void AfterCall(std::function<void()> then);
+
+    // The program ends: every session's call in flight fails at once (its connection is shut
+    // down) and no call is made from now on. On the GUI thread.
+    static void EndAll();
 
     // Ends the session after its connection failed: reports and signals once, then closes.
     void HandleLostConnection();
@@ -224,6 +243,9 @@ private:
 
     // Takes over a connected client object with the reply limit set.
     void Keep(std::unique_ptr<SCA_KorvantaInterface> client);
+    // At the end of a call's frame: what waited for it runs once the event loop turns.
+    void CallEnded();
+    void RunAfterCall();
 
     ClientFactory m_Factory;
     uint32_t m_LeastWaitMs = 0;
@@ -234,6 +256,13 @@ private:
     // Asked and not yet handed over.
     int m_Asked = 0;
     std::vector<Answer> m_Kept;
+    // Answers being handed over, and what waits for the calls to return.
+    int m_Handing = 0;
+    std::vector<std::function<void()>> m_AfterCall;
+    bool m_AfterCallAsked = false;
+    bool m_LoggedIn = false;
+    // EndAll was called: no more calls.
+    bool m_Ended = false;
     SCA_InputGate m_Gate;
     // Counts the sessions closed: an answer from an earlier one is dropped.
     uint64_t m_Generation = 0;

@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTimerEvent>
 #include <cstdarg>
 #include <cstdio>
@@ -160,7 +161,7 @@ void SCA_LiveWindow::timerEvent(QTimerEvent* event) {
         QDialog::timerEvent(event);
         return;
     }
-    if (m_Holds == 0 && !m_Session->IsWaiting()) {
+    if (m_Holds == 0 && !m_Session->IsWaiting() && !AwaitsConnection()) {
         AskUpdate();
     }
 }
@@ -189,14 +190,22 @@ int SCA_LiveWindow::UpdateStatus() {
 }
 
 int SCA_LiveWindow::PollFailed() {
+    if (AwaitsConnection()) {
+        return 0;
+    }
     const bool running = m_TimerId > 0;
     StopProcess();
-    // A window that never opened has its opener's window to stand over.
-    SCA_ShowMessageBox(running ? this : parentWidget(), SCA_LEVEL_INFO, QStringLiteral("Message"),
-                       QStringLiteral("Cannot update monitor status."));
-    if (running) {
-        reject();
-    }
+    // Said once the poll's answer is handed over, and the window closes after it. A window
+    // that never opened has its opener's window to stand over.
+    const QPointer<SCA_LiveWindow> window(this);
+    const QPointer<QWidget> over(running ? this : parentWidget());
+    m_Session->AfterCall([window, over, running] {
+        SCA_ShowMessageBox(over, SCA_LEVEL_INFO, QStringLiteral("Message"),
+                           QStringLiteral("Cannot update monitor status."));
+        if (running && window != nullptr) {
+            window->reject();
+        }
+    });
     return 0;
 }
 

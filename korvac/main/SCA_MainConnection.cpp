@@ -79,6 +79,7 @@ int SCA_MainConnection::Connect(const char* host, uint16_t port, const char* use
         Disconnect();
         return 0;
     }
+    emit LoggingIn(QByteArray(user), QByteArray(host));
     SCA_KorvantaInterface* client = session->Client();
     // A step the service refused ends the automatic reconnection until a connection succeeds;
     // one whose connection failed is a connection that failed, told as such when asked to.
@@ -92,7 +93,7 @@ int SCA_MainConnection::Connect(const char* host, uint16_t port, const char* use
         } else {
             report(SCA_GetReportFunction(__FILE__, __LINE__));
             m_AutoConnect = 0;
-            m_DisconnectedText = QString::fromLatin1(kPressConnectText);
+            SayPressConnect();
         }
         Disconnect();
         return 0;
@@ -130,7 +131,7 @@ int SCA_MainConnection::Connect(const char* host, uint16_t port, const char* use
         // A lost connection was told by the session; a refusal stops the reconnection.
         if (session->IsConnected()) {
             m_AutoConnect = 0;
-            m_DisconnectedText = QString::fromLatin1(kPressConnectText);
+            SayPressConnect();
         }
         Disconnect();
         return 0;
@@ -141,7 +142,7 @@ int SCA_MainConnection::Connect(const char* host, uint16_t port, const char* use
     SCA_StrnCpy(m_ServerProductName, SCA_GetProductName(m_ServerProductType),
                 sizeof(m_ServerProductName));
 
-    m_DisconnectedText = QString::fromLatin1(kPressConnectText);
+    SayPressConnect();
     emit LoggedIn(QByteArray(user), QByteArray(host));
     m_AutoConnect = 1;
     if (addToHistory) {
@@ -164,13 +165,19 @@ int SCA_MainConnection::Disconnect() {
 }
 
 void SCA_MainConnection::SessionClosed() {
+    // A window that holds the tries is open already: the line says so from the start.
+    if (m_ConnectDialogOpen || *m_Context.UpdateLock > 0) {
+        HoldTry();
+    }
     ResetDisconnected();
 }
 
 void SCA_MainConnection::ConnectionLost(const QString& text, uint32_t refusals) {
     m_RetryHeld = false;
+    m_LossHeld = false;
     if (refusals == 0) {
         m_RetryAt.reset();
+        m_LostText = text;
         m_DisconnectedText = text;
         return;
     }
@@ -203,15 +210,29 @@ void SCA_MainConnection::ConnectionLost(const QString& text, uint32_t refusals) 
 }
 
 void SCA_MainConnection::HoldTry() {
-    if (!m_AutoConnect || m_Context.Session->IsConnected() || !m_RetryAt.has_value() ||
-        m_RetryHeld || SCA_GetClock().Now() < *m_RetryAt) {
+    if (!m_AutoConnect || m_Context.Session->IsConnected() || m_RetryHeld || m_LossHeld) {
         return;
     }
-    // The time promised has passed while a window holds the reconnection back: the try comes
-    // at the first tick after it closes, a time only the user decides.
-    m_RetryHeld = true;
-    m_DisconnectedText =
-        QStringLiteral("Next try once the open window is closed - %1").arg(m_RefusedText);
+    QString why;
+    if (m_RetryAt.has_value()) {
+        // The time promised has passed while a window holds the reconnection back: the try
+        // comes at the first tick after it closes, a time only the user decides.
+        if (SCA_GetClock().Now() < *m_RetryAt) {
+            return;
+        }
+        m_RetryHeld = true;
+        why = m_RefusedText;
+    } else if (!m_LostText.isEmpty() && m_DisconnectedText == m_LostText) {
+        // The line says that the window reconnects, which it does only once the window is
+        // closed (a window's box about the lost connection holds it until it is answered).
+        m_LossHeld = true;
+        why = QStringLiteral("connection to %1:%2 lost")
+                  .arg(m_Context.Session->Host())
+                  .arg(m_Context.Session->Port());
+    } else {
+        return;
+    }
+    m_DisconnectedText = QStringLiteral("Next try once the open window is closed - %1").arg(why);
     emit DisconnectedTextChanged(m_DisconnectedText);
 }
 
@@ -221,6 +242,11 @@ uint32_t SCA_MainConnection::RefusedPauseMs(uint32_t refusals) {
         pauseMs *= 2;
     }
     return std::min(pauseMs, kLongestRefusedPauseMs);
+}
+
+void SCA_MainConnection::SayPressConnect() {
+    m_DisconnectedText = QString::fromLatin1(kPressConnectText);
+    m_LossHeld = false;
 }
 
 void SCA_MainConnection::ResetDisconnected() {
@@ -277,6 +303,12 @@ void SCA_MainConnection::Tick(uint32_t tickCount) {
     if (m_ConnectDialogOpen) {
         HoldTry();
         return;
+    }
+    if (m_LossHeld) {
+        // The window that held the tries is closed: they go on, and the line says so again.
+        m_LossHeld = false;
+        m_DisconnectedText = m_LostText;
+        emit DisconnectedTextChanged(m_DisconnectedText);
     }
     if (m_RetryAt.has_value()) {
         if (SCA_GetClock().Now() >= *m_RetryAt) {
@@ -343,7 +375,7 @@ void SCA_MainConnection::ConnectToServer() {
         return;
     }
     // The user chose where to connect: a failure is told as such, not as a lost connection.
-    m_DisconnectedText = QString::fromLatin1(kPressConnectText);
+    SayPressConnect();
     uint16_t newPort = 0;
     if (!dialog.GetData(saved.Host, sizeof(saved.Host), &newPort, saved.User, sizeof(saved.User),
                         saved.Password, sizeof(saved.Password))) {

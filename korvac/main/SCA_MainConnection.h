@@ -44,8 +44,9 @@ public:
     // One tick of the window's timer: every sixth tries the saved login again while the window
     // is disconnected and reconnects; after replies over the limit, once the pause is over.
     void Tick(uint32_t tickCount);
-    // A tick that an open window held back: a try after a reply over the limit that is due
-    // waits for the window to close, and the status line says so instead of a time gone by.
+    // A tick that an open window held back: a try after a reply over the limit that is due,
+    // or the tries after a lost connection, wait for the window to close, and the status line
+    // says so instead of a time gone by or of tries that do not come.
     void HoldTry();
     // The pause before the next try after refusals replies over the limit in a row: doubling
     // from the first, up to the longest.
@@ -74,6 +75,9 @@ public slots:
     void SessionClosed();
 
 signals:
+    // The connection to host is open and the service has the login of user: the window says
+    // that the login is under way (a service may hold it for many seconds).
+    void LoggingIn(const QByteArray& user, const QByteArray& host);
     // Logged in as user to host: the window shows it, the poll starts over.
     void LoggedIn(const QByteArray& user, const QByteArray& host);
     // The servers connected to changed; host is the one connected to.
@@ -90,6 +94,8 @@ private:
                            int addToHistory);
     // Steps 2 to 7 of a disconnection: the window as it is without a service.
     void ResetDisconnected();
+    // The status line while disconnected is the one that asks for the Connect button.
+    void SayPressConnect();
 
     SCA_MainCommandContext m_Context;
     SCA_SrvGui& m_Window;
@@ -111,4 +117,8 @@ private:
     // The status line's account of that reply, without the time of the next try.
     QString m_RefusedText;
     bool m_RetryHeld = false;
+    // The line of the last lost connection ("Connection to host:port lost - reconnecting"), and
+    // whether an open window holds its tries.
+    QString m_LostText;
+    bool m_LossHeld = false;
 };

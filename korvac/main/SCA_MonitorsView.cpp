@@ -132,8 +132,9 @@ SCA_MonitorsView::SCA_MonitorsView(const SCA_ClientSession* session, QWidget* pa
 
 void SCA_MonitorsView::paintEvent(QPaintEvent* event) {
     QTreeWidget::paintEvent(event);
-    SCA_PaintEmptyHint(this, m_Session.IsConnected()
-                                 ? QStringLiteral("The service has no monitors.")
+    SCA_PaintEmptyHint(this, m_Session.IsLoggedIn() ? QStringLiteral("The service has no monitors.")
+                             : m_Session.IsConnected()
+                                 ? QStringLiteral("Logging in to Korvanta Server ...")
                                  : QStringLiteral("Not connected to Korvanta Server."));
 }
 

@@ -62,7 +62,7 @@ protected:
     // Return, Enter, Delete, and the menu key or Shift+F10 for the context menu at the current
     // row; every other key moves and selects as in any tree.
     void keyPressEvent(QKeyEvent* event) override;
-    // Without rows the pane says why: not connected, or a service without monitors.
+    // Without rows the pane says why: not connected, logging in, or a service without monitors.
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -67,6 +67,7 @@ SCA_SrvGui::SCA_SrvGui(QApplication* app)
     m_Session = new SCA_ClientSession(this);
     m_Poll = new SCA_MainStatusPoll(CommandContext(), this, m_Tray, m_ActionCtrl);
     m_Connection = new SCA_MainConnection(CommandContext(), this, m_Poll);
+    connect(m_Connection, &SCA_MainConnection::LoggingIn, this, &SCA_SrvGui::ShowLoggingIn);
     connect(m_Connection, &SCA_MainConnection::LoggedIn, this, &SCA_SrvGui::ShowConnected);
     connect(m_Connection, &SCA_MainConnection::Reset, this, &SCA_SrvGui::ResetDisconnected);
     connect(m_Connection, &SCA_MainConnection::DisconnectedTextChanged, this,

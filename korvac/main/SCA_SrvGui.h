@@ -151,8 +151,9 @@ public slots:
     void AdvancedOptions();
     void ViewMessageConsole();
     void ClearServerDebugLog();
-    // The connection's signals: logged in as user to host, and the window as it is without a
-    // service (steps 2 to 7 of a disconnection).
+    // The connection's signals: logging in and logged in as user to host, and the window as it
+    // is without a service (steps 2 to 7 of a disconnection).
+    void ShowLoggingIn(const QByteArray& user, const QByteArray& host);
     void ShowConnected(const QByteArray& user, const QByteArray& host);
     void ResetDisconnected();
 

@@ -77,7 +77,15 @@ void SCA_SrvGui::ShowErrorsSince(uint32_t errorCount, const QStringList& notes) 
     ShowMessage(this, SCA_LEVEL_ERROR, texts.join(QLatin1Char('\n')).toUtf8().constData());
 }
 
+void SCA_SrvGui::ShowLoggingIn(const QByteArray& user, const QByteArray& host) {
+    m_StatusLabel->setText(QStringLiteral("Logging in to %1 as %2 ...")
+                               .arg(QString::fromUtf8(host), QString::fromUtf8(user)));
+    // The empty list says it too.
+    m_MonitorsView->viewport()->update();
+}
+
 void SCA_SrvGui::ShowConnected(const QByteArray& user, const QByteArray& host) {
+    m_MonitorsView->viewport()->update();
     m_StatusIcon->SetStatus(SCA_STATUS_ICON_CONNECTED);
     m_StatusLabel->setText(QStringLiteral("Connected To: %1@%2")
                                .arg(QString::fromUtf8(user), QString::fromUtf8(host)));
@@ -102,6 +110,7 @@ void SCA_SrvGui::ResetDisconnected() {
     m_Tray->SetStatus(SCA_SysTray::kDisconnected, "Korvanta Client - Disconnected");
     if (m_MonitorsView != nullptr) {
         m_MonitorsView->Rows()->Clear();
+        m_MonitorsView->viewport()->update();
     }
     if (m_LogView != nullptr) {
         m_LogView->ResetView();

@@ -3,11 +3,13 @@
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QPointer>
 #include <QSplitter>
 #include <QTimerEvent>
 #include <QToolButton>
 
 #include "korvac/kit/SCA_ClientSession.h"
+#include "korvac/kit/SCA_WindowHost.h"
 #include "korvac/monitor/SCA_MonitorReportSave.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_System.h"
@@ -235,11 +237,24 @@ void SCA_SrvCounterDlg::AskUpdate() {
     }
 }
 
+int SCA_SrvCounterDlg::AwaitsConnection() const {
+    return !m_Session->IsConnected() && m_Context.Host->Reconnects();
+}
+
 void SCA_SrvCounterDlg::PollFailed() {
+    if (AwaitsConnection()) {
+        return;
+    }
     StopProcess();
-    SCA_ShowMessageBox(this, SCA_LEVEL_INFO, QStringLiteral("Message"),
-                       QStringLiteral("The selected monitor no longer exists."));
-    reject();
+    // Said once the poll's answer is handed over; the window closes after it.
+    const QPointer<SCA_SrvCounterDlg> window(this);
+    m_Session->AfterCall([window] {
+        SCA_ShowMessageBox(window, SCA_LEVEL_INFO, QStringLiteral("Message"),
+                           QStringLiteral("The selected monitor no longer exists."));
+        if (window != nullptr) {
+            window->reject();
+        }
+    });
 }
 
 void SCA_SrvCounterDlg::timerEvent(QTimerEvent* event) {
@@ -247,7 +262,7 @@ void SCA_SrvCounterDlg::timerEvent(QTimerEvent* event) {
         QDialog::timerEvent(event);
         return;
     }
-    if (!m_Saving && !m_Session->IsWaiting()) {
+    if (!m_Saving && !m_Session->IsWaiting() && !AwaitsConnection()) {
         AskUpdate();
     }
 }

@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -91,12 +93,20 @@ SCA_ViewerGui::SCA_ViewerGui(QApplication* app, const char* className)
     : m_App(app), m_LocalConfig(SCA_PRODUCT_TYPE_NONE), m_ClientUserConfig(&m_LocalConfig),
       m_ServerConfig(SCA_PRODUCT_TYPE_NONE), m_ServerUserConfig(&m_LocalConfig),
       m_Params("Params", nullptr), m_Session(std::make_unique<SCA_ClientSession>()),
-      m_ClassName(className) {
+      m_ClassName(className), m_ReconnectTimer(std::make_unique<QTimer>()) {
+    m_ReconnectTimer->setInterval(kReconnectMs);
+    QObject::connect(m_ReconnectTimer.get(), &QTimer::timeout, m_Session.get(),
+                     [this] { Reconnect(); });
+    QObject::connect(m_Session.get(), &SCA_ClientSession::ConnectionLost, m_Session.get(),
+                     [this] { ConnectionLost(); });
     SCA_SetErrorCallback(&SCA_ViewerGui::ErrorCallback, this);
     SetConstructed();
 }
 
 SCA_ViewerGui::~SCA_ViewerGui() {
+    // What a call's end was to show, when no event loop turned after it (the viewer ends).
+    ShowPendingMessages();
+    m_ReconnectTimer->stop();
     Disconnect();
     SCA_SetErrorCallback(nullptr, nullptr);
 }
@@ -206,10 +216,12 @@ int SCA_ViewerGui::ConnectToServer(const char* host, uint16_t port, const char* 
     const auto report = SCA_GetReportFunction(__FILE__, __LINE__);
     Disconnect();
     uint32_t error = 0;
+    // Each failure closes its connection before it is told: the service does not keep a
+    // refused one open for as long as its box is.
     if (!m_Session->Open(host, port, timeoutMs, &error)) {
+        Disconnect();
         report(SCA_LEVEL_ERROR, "Cannot connect to Korvanta Server @ %s:%ld", host,
                static_cast<long>(port));
-        Disconnect();
         return 0;
     }
     uint32_t status = 0;
@@ -217,8 +229,8 @@ int SCA_ViewerGui::ConnectToServer(const char* host, uint16_t port, const char* 
             return connection.Login(user, password, &status);
         }) ||
         status != SCA_KORVANTA_LOGGED_IN) {
-        report(SCA_LEVEL_ERROR, "Cannot login to Korvanta Server @ %s as %s", host, user);
         Disconnect();
+        report(SCA_LEVEL_ERROR, "Cannot login to Korvanta Server @ %s as %s", host, user);
         return 0;
     }
     uint32_t productType = 0;
@@ -226,8 +238,8 @@ int SCA_ViewerGui::ConnectToServer(const char* host, uint16_t port, const char* 
     if (!m_Session->Step([&](SCA_KorvantaInterface& connection) {
             return connection.GetServerInfo(&productType, version, m_ServiceHostName);
         })) {
-        report(SCA_LEVEL_ERROR, "Cannot get server info");
         Disconnect();
+        report(SCA_LEVEL_ERROR, "Cannot get server info");
         return 0;
     }
     char serviceHost[256] = "";
@@ -235,8 +247,8 @@ int SCA_ViewerGui::ConnectToServer(const char* host, uint16_t port, const char* 
     if (!m_Session->Step([&](SCA_KorvantaInterface& connection) {
             return connection.GetServiceInfo(serviceHost, serviceAccount);
         })) {
-        report(SCA_LEVEL_ERROR, "Cannot get Korvanta server info from - %s", host);
         Disconnect();
+        report(SCA_LEVEL_ERROR, "Cannot get Korvanta server info from - %s", host);
         return 0;
     }
     if (!LoadServerConfig()) {
@@ -270,6 +282,54 @@ int SCA_ViewerGui::LoadServerConfig() {
 void SCA_ViewerGui::Disconnect() {
     m_Session->Close();
     m_ServiceHostName[0] = '\0';
+}
+
+void SCA_ViewerGui::ConnectionLost() {
+    if (m_CurrentWindow == nullptr || SCA_ViewerProcess::IsTerminating()) {
+        return;
+    }
+    m_Reconnecting = true;
+    m_ReconnectTimer->start();
+}
+
+void SCA_ViewerGui::Reconnect() {
+    // A call of the window turns the event loop meanwhile: the next tick tries.
+    if (!m_Reconnecting || m_Session->IsInCall() || m_Session->IsConnected()) {
+        return;
+    }
+    // Copies: the configuration is the window's to read meanwhile.
+    const std::string host = m_ClientUserConfig.GetConnectHostName();
+    const std::string user = m_ClientUserConfig.GetConnectUserName();
+    const std::string password = m_ClientUserConfig.GetConnectPassword();
+    uint32_t error = 0;
+    if (!m_Session->Open(host.c_str(), m_ClientUserConfig.GetConnectControlPort(),
+                         kConnectTimeoutMs, &error)) {
+        return;
+    }
+    uint32_t status = 0;
+    const int answered = m_Session->Step([&](SCA_KorvantaInterface& connection) {
+        return connection.Login(user.c_str(), password.c_str(), &status);
+    });
+    if (answered && status == SCA_KORVANTA_LOGGED_IN) {
+        m_Reconnecting = false;
+        m_ReconnectTimer->stop();
+        m_Session->Announce();
+        return;
+    }
+    const SCA_KorvantaInterface* client = m_Session->Client();
+    const bool lost = client != nullptr && client->LostConnection();
+    m_Session->Close();
+    if (!answered && lost) {
+        return;
+    }
+    // The service no longer takes the login it took: the viewer cannot go on.
+    m_Reconnecting = false;
+    m_ReconnectTimer->stop();
+    SCA_GetReportFunction(__FILE__, __LINE__)(
+        SCA_LEVEL_ERROR, "Cannot login to Korvanta Server @ %s as %s", host.c_str(), user.c_str());
+    if (m_CurrentWindow != nullptr) {
+        m_CurrentWindow->close();
+    }
 }
 
 SCA_WindowContext SCA_ViewerGui::WindowContext() {
@@ -321,7 +381,7 @@ int SCA_ViewerGui::RunWindow(QDialog* window, const std::function<int()>& start)
     window->show();
     SCA_ViewerProcess::AnnounceWindow(window);
     QApplication::exec();
-    m_CurrentWindow = nullptr;
+    WindowEnded();
     return started;
 }
 
@@ -336,10 +396,16 @@ int SCA_ViewerGui::RunHookedWindow(const std::function<int()>& run) {
         QMetaObject::invokeMethod(
             window, [window] { SCA_ViewerProcess::AnnounceWindow(window); }, Qt::QueuedConnection);
         const int result = window->exec();
-        m_CurrentWindow = nullptr;
+        WindowEnded();
         return result;
     });
     return run();
+}
+
+void SCA_ViewerGui::WindowEnded() {
+    m_CurrentWindow = nullptr;
+    m_Reconnecting = false;
+    m_ReconnectTimer->stop();
 }
 
 int SCA_ViewerGui::ShowMessage(uint32_t level, const char* text) {
@@ -347,12 +413,37 @@ int SCA_ViewerGui::ShowMessage(uint32_t level, const char* text) {
     if (SCA_ViewerProcess::IsTerminating()) {
         return 1;
     }
+    m_Pending.push_back({level, QString::fromUtf8(text != nullptr ? text : "")});
+    // Inside a call a box could not be answered (the wait holds the input that would), or would
+    // run before the rest of the answer it came with.
+    m_Session->AfterCall([this] { ShowPendingMessages(); });
+    return 1;
+}
+
+void SCA_ViewerGui::ShowPendingMessages() {
+    if (m_Pending.empty()) {
+        return;
+    }
+    const std::vector<Pending> pending = std::move(m_Pending);
+    m_Pending.clear();
+    if (SCA_ViewerProcess::IsTerminating()) {
+        return;
+    }
+    const auto gravity = [](uint32_t level) {
+        return level == SCA_LEVEL_INFO ? 0 : level == SCA_LEVEL_WARNING ? 1 : 2;
+    };
+    uint32_t level = SCA_LEVEL_INFO;
+    QStringList texts;
+    for (const Pending& message : pending) {
+        texts << message.Text;
+        if (gravity(message.Level) > gravity(level)) {
+            level = message.Level;
+        }
+    }
     const QString title = level == SCA_LEVEL_INFO      ? QStringLiteral("Message")
                           : level == SCA_LEVEL_WARNING ? QStringLiteral("Warning")
                                                        : QStringLiteral("Error");
-    SCA_ShowMessageBox(m_CurrentWindow, level, title,
-                       QString::fromUtf8(text != nullptr ? text : ""));
-    return 1;
+    SCA_ShowMessageBox(m_CurrentWindow, level, title, texts.join(QLatin1Char('\n')));
 }
 
 int SCA_ViewerGui::ErrorCallback(tagSCA_ERROR_DESCR* descriptor, void* context) {
@@ -363,11 +454,13 @@ int SCA_ViewerGui::ErrorCallback(tagSCA_ERROR_DESCR* descriptor, void* context) 
     if (viewer->m_LoadingConfig && descriptor->Level == SCA_LEVEL_INFO) {
         return 1;
     }
-    if (viewer->m_App != nullptr && QThread::currentThread() != viewer->m_App->thread()) {
-        // Boxes open on the GUI thread only: a report of another thread travels there.
+    SCA_ClientSession* session = viewer->m_Session.get();
+    if (QThread::currentThread() != session->thread()) {
+        // Boxes open on the GUI thread only: a report of another thread (the network thread's,
+        // during a call) travels there, and is dropped with the viewer.
         const tagSCA_ERROR_DESCR copy = *descriptor;
         QMetaObject::invokeMethod(
-            viewer->m_App, [viewer, copy]() { viewer->ShowMessage(copy.Level, copy.Text); },
+            session, [viewer, copy]() { viewer->ShowMessage(copy.Level, copy.Text); },
             Qt::QueuedConnection);
         return 1;
     }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "korvac/kit/SCA_ViewerCommand.h"
 #include "korvac/kit/SCA_WindowContext.h"
@@ -16,6 +18,7 @@
 
 class QApplication;
 class QDialog;
+class QTimer;
 class QWidget;
 class SCA_ClientSession;
 
@@ -24,9 +27,16 @@ class SCA_ClientSession;
 // in to the service by itself, fetches the service's configurations, runs its one window until
 // that window closes, and returns.
 //
-// Every report made in a viewer process is shown as a message box over the viewer's window.
-// The viewer never writes a configuration file: its client user configuration lives in memory
-// and receives the connection's values after the login.
+// Every report made in a viewer process is shown as a message box over the viewer's window:
+// at once, or, for a report made while the viewer waits on the service, once the call has
+// returned, in one box with what is reported right after it. The viewer never writes a
+// configuration file: its client user configuration lives in memory and receives the
+// connection's values after the login.
+//
+// While its window runs, a lost connection is told once and the viewer logs in again every
+// kReconnectMs with the same values, without a word while the service is away; its window
+// waits meanwhile and goes on once it is back. A service that refuses that login ends the
+// viewer, saying so.
 //
 // The password comes from "-password", else from the environment (KORVANTA_PASSWORD); a viewer
 // that has neither (one started from a desktop shortcut) asks with the connect dialog. There is
@@ -35,6 +45,8 @@ class SCA_ViewerGui : public SCA_Object {
 public:
     // How long the viewer waits for the service to answer its connection.
     static constexpr uint32_t kConnectTimeoutMs = 1000;
+    // How often a viewer whose connection was lost tries again.
+    static constexpr int kReconnectMs = 3000;
 
     // className names the viewer in its reports ("SCA_VdmGui"). Installs the viewer's error
     // callback.
@@ -63,8 +75,15 @@ public:
     // corner. Always 1.
     int PlaceWindow(QWidget* window);
     // A box of the level's kind (3 information "Message", 4 warning "Warning", else critical
-    // "Error") over the current window; the text is UTF-8. 1.
+    // "Error") over the current window; the text is UTF-8. Inside a call it waits for the
+    // call to return. 1.
     int ShowMessage(uint32_t level, const char* text);
+    // Shows in one box what waits to be shown, of the kind of its gravest message.
+    void ShowPendingMessages();
+    // 1 while the connection is lost and the viewer connects again.
+    int IsReconnecting() const { return m_Reconnecting ? 1 : 0; }
+    // One try to log in again with the values of the lost connection.
+    void Reconnect();
     // The error callback: every report becomes a box (on the GUI thread).
     static int ErrorCallback(tagSCA_ERROR_DESCR* descriptor, void* context);
 
@@ -118,6 +137,18 @@ private:
     int AskConnection(SCA_ViewerCommand::Target* target);
     // 0 (reported) when a text of the command line is too long for the viewer.
     int CheckLength(const char* what, const std::string& text);
+    // The connection was lost: while a window runs, the viewer connects again.
+    void ConnectionLost();
+    // The window's event loop ended: nothing waits for a connection any more.
+    void WindowEnded();
 
     const char* m_ClassName;
+    // Reports that wait for a call to return.
+    struct Pending {
+        uint32_t Level;
+        QString Text;
+    };
+    std::vector<Pending> m_Pending;
+    bool m_Reconnecting = false;
+    std::unique_ptr<QTimer> m_ReconnectTimer;
 };

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "korvac/kit/SCA_ClientSession.h"
 #include "korvac/kit/SCA_TerminationRequest.h"
 #include "libvop/SCA_ModalHook.h"
 
@@ -38,7 +39,13 @@ public:
 } // namespace
 
 SCA_ViewerProcess::SCA_ViewerProcess()
-    : m_Termination(std::make_unique<SCA_TerminationRequest>(&QApplication::closeAllWindows)) {
+    : m_Termination(std::make_unique<SCA_TerminationRequest>([] {
+          SCA_ClientSession::EndAll();
+          // Every event loop ends, a wait's and a box's too, before the windows close: a box
+          // that a closing window opened would otherwise hold the rest.
+          QCoreApplication::exit(0);
+          QApplication::closeAllWindows();
+      })) {
     if (IsHeadless()) {
         m_Hook = std::make_unique<HeadlessHook>();
         m_Previous = SCA_SetModalHook(m_Hook.get());

@@ -11,7 +11,9 @@ class SCA_TerminationRequest;
 //
 // - A termination request (SIGTERM, SIGINT, SIGHUP: the session ending, Ctrl+C) closes the
 //   viewer's windows, so the viewer ends as when its window is closed, instead of being killed
-//   in the middle of its work; from then on it opens no box and no window.
+//   in the middle of its work; from then on it opens no box and no window. It ends a call to
+//   the service in flight and the event loops that run (a box's, a wait's), so that it ends
+//   at once whatever it was doing.
 // - Without a display a user could see (the "offscreen" and "minimal" platforms) no one can
 //   answer a box: boxes are written to standard error ("korvac: <title>: <text>") and answered
 //   with their default, dialogs are refused, and the window the viewer shows is named there

@@ -197,8 +197,10 @@ TEST_F(DetachedViewers, EachFormShowsItsWindowAndEndsWithItsExitCode) {
     {
         Viewer viewer(At(SCA_ViewerCommand::Kind::Monitor, 999), password);
         EXPECT_EQ(viewer.Finish(), 1);
+        // One box: what the call reported, then what the viewer says of it.
         EXPECT_TRUE(viewer.Errors().contains(
-            QStringLiteral("Error: SCA_VdmGui::DoProcess: Cannot get monitor status - 999")))
+            QStringLiteral("Error: SCA_KorvantaInterface::GetMonitorStats: the operation failed\n"
+                           "SCA_VdmGui::DoProcess: Cannot get monitor status - 999")))
             << viewer.Errors().toStdString();
         EXPECT_FALSE(viewer.Errors().contains(QStringLiteral("showing")));
     }

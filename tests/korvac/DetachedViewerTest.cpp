@@ -357,6 +357,7 @@ protected:
         m_Viewer = std::make_unique<SCA_VdmGui>(nullptr);
         m_Viewer->GetSession()->SetClientFactory(
             [this] { return new korvac_test::FakeClient(&m_Service); });
+        m_Hook.Watched = m_Viewer->GetSession();
         Argv argv(words);
         return m_Viewer->DoProcess(argv.Count(), argv.Values());
     }
@@ -399,7 +400,8 @@ TEST_F(ViewerFirstRun, MakesTheProductConfigurationAsTheClientDoes) {
     m_Service.Standing("GetMonitorStats", Answer::Refused());
     EXPECT_EQ(Run({"-vdm", "4", "-host", "server-a", "-port", "8000", "-user", "ops"}), 0);
     // It got as far as the monitor; nothing was said about the configuration it made.
-    EXPECT_TRUE(BoxTexts().contains("Error: SCA_VdmGui::DoProcess: Cannot get monitor status - 4"));
+    EXPECT_TRUE(
+        BoxTexts().join('\n').contains("\nSCA_VdmGui::DoProcess: Cannot get monitor status - 4"));
     for (const QString& text : BoxTexts()) {
         EXPECT_FALSE(text.contains(QStringLiteral("configuration"))) << text.toStdString();
         EXPECT_TRUE(text.startsWith(QStringLiteral("Error: "))) << text.toStdString();
@@ -486,7 +488,36 @@ TEST_F(Viewer, TheEnvironmentsPasswordLogsInAndIsNotPassedOn) {
     EXPECT_TRUE(m_Hook.Dialogs.empty());
     EXPECT_EQ(LoginPassword(), "handed over");
     EXPECT_EQ(std::getenv(SCA_ViewerCommand::kPasswordVariable), nullptr);
-    EXPECT_TRUE(BoxTexts().contains("Error: SCA_VdmGui::DoProcess: Cannot get monitor status - 4"));
+    EXPECT_TRUE(
+        BoxTexts().join('\n').contains("\nSCA_VdmGui::DoProcess: Cannot get monitor status - 4"));
+}
+
+// What is reported while the viewer waits for a call (here on the client's network thread, as
+// the client object reports the service's reason) opens no box inside the wait, which holds the
+// input that would answer it: it is told once the call has returned, in the one box of what the
+// viewer says of the failure, with no refused connection left open behind it; answered, the
+// viewer ends.
+TEST_F(Viewer, WhatACallReportsIsToldInOneBoxOnceItReturned) {
+    const auto busy = [] {
+        SCA_GetReportFunction(__FILE__, __LINE__)(SCA_LEVEL_ERROR, "%s", "the service is busy");
+    };
+    const std::pair<const char*, const char*> rows[] = {
+        {"Login", "the service is busy\nCannot login to Korvanta Server @ server-a as ops"},
+        {"GetMonitorStats",
+         "the service is busy\nSCA_KorvantaInterface::GetMonitorStats: the operation failed\n"
+         "SCA_VdmGui::DoProcess: Cannot get monitor status - 4"},
+    };
+    for (const auto& [op, box] : rows) {
+        SCOPED_TRACE(op);
+        m_Hook.Boxes.clear();
+        m_Service.Queue(op, Answer::Refused().Doing(busy));
+        setenv(SCA_ViewerCommand::kPasswordVariable, "pw", 1);
+        EXPECT_EQ(Run({"-vdm", "4", "-host", "server-a", "-port", "8000", "-user", "ops"}), 0);
+        ASSERT_EQ(m_Hook.Boxes.size(), 1u);
+        EXPECT_EQ(m_Hook.Boxes[0].Text, QString::fromLatin1(box));
+        EXPECT_FALSE(m_Hook.Boxes[0].InCall);
+        EXPECT_EQ(m_Hook.Boxes[0].Connected, op != std::string("Login"));
+    }
 }
 
 // A text the service could not take is refused whole with a clear message, never cut.

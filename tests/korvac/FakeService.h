@@ -612,6 +612,9 @@ public:
         request->AddField("Password", password);
         m_Service.Record("Login", request, GetReplyTimeout());
         const Answer answer = m_Service.Next("Login");
+        if (answer.Before) {
+            answer.Before();
+        }
         if (m_OnWire && answer.Frame == Answer::Wire::Close) {
             GetNetTransport()->Shutdown();
             SetLastFailure(SCA_NetCallFailure::Connection);

@@ -92,7 +92,8 @@ public:
     ~RecordingHook() override { SCA_SetModalHook(m_Previous); }
 
     int MessageBox(QWidget*, uint32_t type, const QString& title, const QString& text) override {
-        Boxes.push_back({type, title, text});
+        Boxes.push_back({type, title, text, Watched != nullptr && Watched->IsInCall() != 0,
+                         Watched != nullptr && Watched->IsConnected() != 0});
         return 1;
     }
     // Answers Result, unless OnExec closed the dialog as a user would (accept or reject).
@@ -161,7 +162,11 @@ public:
         uint32_t Type;
         QString Title;
         QString Text;
+        // What Watched was in as the box opened: inside a call, connected.
+        bool InCall = false;
+        bool Connected = false;
     };
+    const SCA_ClientSession* Watched = nullptr;
     std::vector<Box> Boxes;
     QStringList Dialogs;
     std::vector<Qt::WindowFlags> Flags;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -187,7 +188,18 @@ protected:
 TEST_F(LiveWindow, DefaultConnectLogsInFetchesTheServiceAndFillsEveryPane) {
     m_Service.Monitors[1].State = SCA_TASK_STATUS_ERROR;
     m_Service.Monitors[1].Errors = 3;
+    // While the service holds the login (as it does after failed ones), the line says so.
+    std::atomic<bool> released{false};
+    QString whileHeld;
+    m_Service.Queue("Login",
+                    Answer::Ok().HeldUntil([&released] { return released.load(); }).Doing([&] {
+                        QTimer::singleShot(0, qApp, [&] {
+                            whileHeld = Status();
+                            released = true;
+                        });
+                    }));
     ConnectionOf(m_Window)->DefaultConnect();
+    EXPECT_EQ(whileHeld, QStringLiteral("Logging in to server-a as admin ..."));
     ASSERT_EQ(m_Window->CheckConnected(0), 1);
     std::vector<std::string> first;
     for (size_t i = 0; i < 6; ++i) {
@@ -488,15 +500,19 @@ TEST_F(LiveWindow, ALostServiceShowsOneStatusLineNoBoxAndReconnectsQuietly) {
 
     // While a modal window holds the lock, neither polls nor reconnects happen, and the ticks
     // it held do not count: the reconnection comes on the sixth tick after the lock as it would
-    // have without it (a count of 13 held ticks would bring it on the fifth).
+    // have without it (a count of 13 held ticks would bring it on the fifth). The line says
+    // what holds the tries meanwhile.
     {
         SCA_GuiUpdateLock lock(m_Window.get());
         for (int tick = 0; tick < 13; ++tick) {
             Tick();
         }
         EXPECT_FALSE(ReconnectTimer()->isActive());
+        EXPECT_EQ(Status(), QStringLiteral("Next try once the open window is closed - connection "
+                                           "to server-a:8000 lost"));
     }
     ExpectTheReconnectionOnTheSixthTick();
+    EXPECT_EQ(Status(), QString::fromLatin1(kLost));
     m_Service.Standing("Connect", Answer::Ok());
     ConnectionOf(m_Window)->DefaultConnect();
     EXPECT_EQ(m_Window->CheckConnected(0), 1);
@@ -916,6 +932,28 @@ TEST_F(LiveWindow, TheWindowTakesInputWhileAPollIsOut) {
     released = true;
     korvac_test::WaitForPolls(m_Window->GetSession());
     EXPECT_EQ(m_Window->findChild<SCA_MonitorsView*>()->topLevelItemCount(), 2);
+}
+
+// A program asked to end ends its sessions: the call in flight fails at once, however long the
+// service would take, and no call is made after it.
+TEST_F(LiveWindow, AnEndCutsTheCallInFlightAndMakesNoOther) {
+    ASSERT_TRUE(m_Service.ListenOnWire());
+    m_Window->GetSession()->SetLeastWaitMs(kHealthyAnswerWaitMs);
+    ConnectionOf(m_Window)->DefaultConnect();
+    std::atomic<bool> released{false};
+    m_Service.Queue("ClearDebugLog",
+                    Answer::Ok().HeldUntil([&released] { return released.load(); }).Doing([] {
+                        QTimer::singleShot(0, qApp, &SCA_ClientSession::EndAll);
+                    }));
+    QElapsedTimer took;
+    took.start();
+    m_Window->ClearServerDebugLog();
+    EXPECT_LT(took.elapsed(), kHealthyAnswerWaitMs) << "the call waited for its time-out";
+    released = true;
+    EXPECT_TRUE(korvanta_test::WaitUntil("the stand-in to let the call go",
+                                         [this] { return !m_Service.Answering(); }));
+    ConnectionOf(m_Window)->DefaultConnect();
+    EXPECT_EQ(m_Window->CheckConnected(0), 0);
 }
 
 TEST_F(LiveWindow, AWrongPasswordStopsTheAutomaticReconnection) {

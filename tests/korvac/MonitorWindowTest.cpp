@@ -30,6 +30,7 @@
 #include "GuiTestSupport.h"
 #include "MonitorWindowFixture.h"
 #include "korvac/kit/SCA_ViewerCommand.h"
+#include "korvac/main/SCA_GuiUpdateLock.h"
 #include "korvac/main/SCA_MonitorsView.h"
 #include "korvac/monitor/SCA_CountersView.h"
 #include "korvac/monitor/SCA_SrvCounterDlg.h"
@@ -313,14 +314,24 @@ TEST_F(MonitorWindow, AFailedPollClosesTheWindowOnceWithOneMessage) {
     // A refusal is the monitor's, not the connection's.
     EXPECT_EQ(m_Main->CheckConnected(0), 1);
 
-    // A lost connection: the session ends once, the window says it once.
+    // A lost connection: the session ends once, the window says it once, after the call; the
+    // main window's line says what holds its reconnection meanwhile (the window's lock).
     auto second = Open();
     ASSERT_EQ(second->StartProcess(), 1);
     m_Hook.Boxes.clear();
-    m_Service.Queue("GetMonitorStatusEx", Answer::Dropped());
-    Tick(second.get());
-    Tick(second.get());
-    EXPECT_EQ(m_Hook.Boxes.size(), 1u);
+    m_Hook.Watched = m_Main->GetSession();
+    {
+        const SCA_GuiUpdateLock lock(m_Main.get());
+        m_Service.Queue("GetMonitorStatusEx", Answer::Dropped());
+        Tick(second.get());
+        Tick(second.get());
+        EXPECT_EQ(m_Main->findChild<QLabel*>(QStringLiteral("StatusLabel"))->text(),
+                  QStringLiteral("Next try once the open window is closed - connection to "
+                                 "server-a:8000 lost"));
+    }
+    m_Hook.Watched = nullptr;
+    ASSERT_EQ(m_Hook.Boxes.size(), 1u);
+    EXPECT_FALSE(m_Hook.Boxes[0].InCall);
     EXPECT_EQ(Boxes("Cannot update monitor status."), 1);
     EXPECT_EQ(m_Main->CheckConnected(0), 0);
     EXPECT_EQ(Logged("Connection to server-a:8000 lost - reconnecting"), 1);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "FakeMonitor.h"
@@ -69,8 +70,10 @@ private:
     QTimer m_Timer;
 };
 
-// A viewer process's run, its words after the program's name.
-int RunViewer(FakeService* service, std::vector<std::string> words) {
+// A viewer process's run, its words after the program's name; *running is the viewer while it
+// runs.
+int RunViewer(FakeService* service, std::vector<std::string> words,
+              SCA_VdmGui** running = nullptr) {
     setenv(SCA_ViewerCommand::kPasswordVariable, "pw", 1);
     words.insert(words.begin(), "korvac");
     for (const char* word : {"-host", "server-a", "-port", "8000", "-user", "ops"}) {
@@ -83,7 +86,31 @@ int RunViewer(FakeService* service, std::vector<std::string> words) {
     SCA_VdmGui viewer(nullptr);
     viewer.GetSession()->SetClientFactory(
         [service] { return new korvac_test::FakeClient(service); });
+    if (running != nullptr) {
+        *running = &viewer;
+    }
     return viewer.DoProcess(static_cast<int>(argv.size()), argv.data());
+}
+
+// A monitor of the service with a counter or a process: its id, and the item's in *itemId.
+uint32_t InstallMonitor(bool processes, FakeService* service, korvac_test::FakeMonitor* counters,
+                        FakeProcessMonitor* processMonitor, uint32_t* itemId) {
+    if (processes) {
+        processMonitor->AddProcess("bash", kProcessId, 1, 1.5, 4e6, 2, 10);
+        processMonitor->AddCounter(SCA_COUNTER_PROCESS_CPU_USAGE, 12.5);
+        processMonitor->Install(service);
+        service->Standing("GetMonitorProcess",
+                          Answer::Reply([](SCA_ConfigObj*, SCA_ConfigObj* reply) {
+                              SCA_TezProcess process;
+                              process.Serialize(reply->AddConfigObj("Process"), 0);
+                          }));
+        *itemId = kProcessId;
+        return processMonitor->MonitorId;
+    }
+    *itemId = counters->AddCounter(kCpuUsage, "", SCA_REP_STATUS_MESSAGE, 12.5);
+    counters->AddSamples(*itemId, 3);
+    counters->Install(service);
+    return counters->MonitorId;
 }
 
 class WindowHost : public testing::Test {
@@ -159,31 +186,15 @@ TEST_F(WindowHost, TheMainWindowAndAViewerOpenTheSameWindowForEachKind) {
         service.Healthy();
         korvac_test::FakeMonitor counters;
         FakeProcessMonitor processes;
-        uint32_t monitorId = 0;
         uint32_t itemId = 0;
-        if (c.Kind == std::string("processes")) {
-            processes.AddProcess("bash", kProcessId, 1, 1.5, 4e6, 2, 10);
-            processes.AddCounter(SCA_COUNTER_PROCESS_CPU_USAGE, 12.5);
-            processes.Install(&service);
-            service.Standing("GetMonitorProcess",
-                             Answer::Reply([](SCA_ConfigObj*, SCA_ConfigObj* reply) {
-                                 SCA_TezProcess process;
-                                 process.Serialize(reply->AddConfigObj("Process"), 0);
+        const uint32_t monitorId = InstallMonitor(c.Kind == std::string("processes"), &service,
+                                                  &counters, &processes, &itemId);
+        if (c.MonitorWindow[0] == '\0') {
+            constexpr uint32_t kNoWindowsType = 2;
+            service.Standing("GetMonitorStats", korvac_test::MonitorStatsAnswer([] {
+                                 return korvac_test::MonitorStats{
+                                     kNoWindowsType, 0u, 0u, 0u, 0u, 0u};
                              }));
-            monitorId = processes.MonitorId;
-            itemId = kProcessId;
-        } else {
-            itemId = counters.AddCounter(kCpuUsage, "", SCA_REP_STATUS_MESSAGE, 12.5);
-            counters.AddSamples(itemId, 3);
-            counters.Install(&service);
-            monitorId = counters.MonitorId;
-            if (c.MonitorWindow[0] == '\0') {
-                constexpr uint32_t kNoWindowsType = 2;
-                service.Standing("GetMonitorStats", korvac_test::MonitorStatsAnswer([] {
-                                     return korvac_test::MonitorStats{
-                                         kNoWindowsType, 0u, 0u, 0u, 0u, 0u};
-                                 }));
-            }
         }
 
         auto main = korvac_test::StartWindowOn(&service);
@@ -287,6 +298,56 @@ TEST_F(WindowHost, ARefusedCommandIsAnsweredAlikeInEveryLiveWindowAndHost) {
             EXPECT_EQ(processes ? processMonitor.RunState : counterMonitor.RunState,
                       static_cast<uint32_t>(SCA_PROCESS_PAUSED));
         }
+    }
+}
+
+// The service goes away under a viewer's live window and comes back: the viewer says so once,
+// outside any call, its window waits without a poll, and once the service is back the viewer
+// logs in again and the window goes on.
+TEST_F(WindowHost, AViewerSaysOnceThatItsServiceWentAndGoesOnWhenItIsBack) {
+    const std::tuple<bool, const char*, const char*> cases[] = {
+        {false, "", "GetMonitorStatusEx"},
+        {false, "-counter", "GetCounterStatusEx"},
+        {true, "", "GetMonitorProcessListStatusEx"},
+        {true, "-pid", "GetMonitorProcessCountersStatusEx"},
+    };
+    for (const auto& [ofProcesses, item, poll] : cases) {
+        SCOPED_TRACE(poll);
+        FakeService service;
+        service.Healthy();
+        korvac_test::FakeMonitor counters;
+        FakeProcessMonitor processes;
+        uint32_t itemId = 0;
+        std::vector<std::string> words = {
+            "-vdm",
+            std::to_string(InstallMonitor(ofProcesses, &service, &counters, &processes, &itemId))};
+        if (item[0] != '\0') {
+            words.insert(words.end(), {item, std::to_string(itemId)});
+        }
+        SCA_VdmGui* viewer = nullptr;
+        const WhenShown<QDialog> shown([&, poll = poll](QDialog* window) {
+            m_Hook.Watched = viewer->GetSession();
+            service.Queue(poll, Answer::Dropped());
+            service.Standing("Connect", Answer::Refused());
+            ASSERT_TRUE(korvanta_test::WaitUntilPumping("the viewer to reconnect",
+                                                        [&] { return viewer->IsReconnecting(); }));
+            viewer->Reconnect();
+            EXPECT_EQ(viewer->IsReconnecting(), 1) << "the service is not back yet";
+            service.Standing("Connect", Answer::Ok());
+            viewer->Reconnect();
+            const int polls = service.Count(poll);
+            EXPECT_TRUE(korvanta_test::WaitUntilPumping(
+                "the window to poll again", [&] { return service.Count(poll) > polls; }));
+            EXPECT_TRUE(window->isVisible());
+        });
+        m_Hook.Boxes.clear();
+        EXPECT_NE(RunViewer(&service, words, &viewer), 0);
+        m_Hook.Watched = nullptr;
+        EXPECT_EQ(service.Count("Login"), 2);
+        ASSERT_EQ(m_Hook.Boxes.size(), 1u);
+        EXPECT_EQ(m_Hook.Boxes[0].Title + ": " + m_Hook.Boxes[0].Text,
+                  QStringLiteral("Warning: Connection to server-a:8000 lost - reconnecting"));
+        EXPECT_FALSE(m_Hook.Boxes[0].InCall);
     }
 }
 
