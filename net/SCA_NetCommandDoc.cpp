@@ -56,10 +56,10 @@ std::string LoginSecurity() {
            "the mode changed since, the login is refused and the client connects again.\n\n"
            "A refused login answers \"LoginStatus\" 0 with a text \"LoginMessage\" that says why. "
            "Failed logins are counted by peer: the client's address, or for a client on the "
-           "service's own computer (a loopback address) the user that owns its socket, as the "
-           "system's socket diagnostics tell it, on whichever loopback address (every local "
-           "program may take any of them; where the system cannot say, the address counts). "
-           "After " +
+           "service's own computer (from a loopback address or any other address of that "
+           "computer) the user that owns its socket, as the system's socket diagnostics tell "
+           "it, on whichever of those addresses (every local program may take any of them; "
+           "where the system cannot say, the address counts). After " +
            std::to_string(SCA_NetLoginThrottle::kFreeFailures) +
            " failed logins of one peer, that peer waits " +
            std::to_string(SCA_NetLoginThrottle::kFirstWaitMs / 1000) +

@@ -173,6 +173,7 @@ int SCA_NetServerAgent::AwaitLoginTurn(uint64_t* startMs) {
     // way as its turn came is not checked: its place is counted as free already.
     std::lock_guard<std::mutex> lock(m_StopLock);
     m_HoldingLogin = false;
+    m_LoginDropped = !turn && m_GaveWay.load() == 0;
     return turn && m_GaveWay.load() == 0 ? 1 : 0;
 }
 
@@ -291,6 +292,11 @@ bool SCA_NetServerAgent::Answer(uint32_t* error) {
     m_Reply.SetControlFlags(0);
     m_Reply.Init("ERR");
     m_Server->Dispatch(this, &m_Request, &m_Reply);
+    if (m_LoginDropped) {
+        // Its server stops or its client left: an answer would tell the client that the
+        // login failed, when it was never checked.
+        return false;
+    }
     if (std::strcmp(m_Reply.GetCommandName(), "OK") != 0) {
         m_Reply.SetCommandName("ERR");
     }

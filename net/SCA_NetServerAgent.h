@@ -66,7 +66,8 @@ public:
     // throttle lets its peer's next login be checked (SCA_NetLoginThrottle). 1 with *startMs,
     // when the check may begin; 0 when the login is not to be checked: the connection stops,
     // its peer is gone (reset, not merely half-closed), or it gave its place to a peer that
-    // holds fewer (HasGivenWay).
+    // holds fewer (HasGivenWay). A login dropped but for giving way gets no answer: the
+    // connection ends instead, and its client connects again.
     int AwaitLoginTurn(uint64_t* startMs);
     // 1 when the login held last gave way to make room for another peer's connection: it is
     // to be refused unchecked, and the connection ends once that answer is out.
@@ -145,6 +146,8 @@ private:
     // Requests made before logging in.
     uint32_t m_StrangerRequests = 0;
     std::atomic<int> m_GaveWay{0};
+    // The request being answered was a login dropped unchecked (AwaitLoginTurn).
+    bool m_LoginDropped = false;
     SCA_NetMessage m_Request;
     SCA_NetMessage m_Reply;
 };

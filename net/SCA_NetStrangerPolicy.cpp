@@ -79,7 +79,7 @@ void SCA_NetStrangerPolicy::ByAge(const std::vector<Stranger>& strangers,
 
 std::vector<bool> SCA_NetStrangerPolicy::CloseInBatch(const std::vector<std::string>& arrivals,
                                                       const std::vector<Stranger>& strangers,
-                                                      const Limits& limits) const {
+                                                      const Limits& limits) {
     std::vector<bool> close(arrivals.size(), false);
     // Each arrival's turn among those of its own peer, the newest first.
     std::vector<uint32_t> turn(arrivals.size());

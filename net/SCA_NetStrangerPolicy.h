@@ -114,9 +114,9 @@ public:
     // newest maxPerPeer are served; of all, only maxStrangers, shared by peer: each peer's
     // newest before any peer's second, and so on, those of peers that hold fewer strangers
     // first, then the newer.
-    std::vector<bool> CloseInBatch(const std::vector<std::string>& arrivals,
-                                   const std::vector<Stranger>& strangers,
-                                   const Limits& limits) const;
+    static std::vector<bool> CloseInBatch(const std::vector<std::string>& arrivals,
+                                          const std::vector<Stranger>& strangers,
+                                          const Limits& limits);
 
     // A stranger of peer was closed for its conduct at nowMs.
     void Penalise(const std::string& peer, uint64_t nowMs);

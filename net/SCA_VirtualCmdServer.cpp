@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <new>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -309,7 +308,7 @@ void SCA_VirtualCmdServer::DropDoomedArrivals(std::vector<Arrival>* arrivals) {
     std::vector<bool> close;
     {
         std::lock_guard<std::mutex> lock(m_AgentsLock);
-        close = m_StrangerPolicy.CloseInBatch(peers, DescribeStrangers(&loggedIn), limits);
+        close = SCA_NetStrangerPolicy::CloseInBatch(peers, DescribeStrangers(&loggedIn), limits);
     }
     for (size_t i = 0; i < arrivals->size(); ++i) {
         if (close[i]) {

@@ -265,13 +265,14 @@ TEST_F(AgentLoginTest, FailedLoginsSlowAnAddressDownAndItsLoginsWaitTheirTurnUnr
     std::atomic<int> lateDone{0};
     std::thread lateLogin([&] {
         uint32_t status = 0;
-        late.Login(user.c_str(), m_Ctrl.GetUserConfig()->GetServerPassword(), &status);
-        lateDone = status == SCA_KORVANTA_LOGGED_IN ? 2 : 1;
+        const int answered =
+            late.Login(user.c_str(), m_Ctrl.GetUserConfig()->GetServerPassword(), &status);
+        lateDone = answered != 0 ? 1 : late.LostConnection() ? 2 : 3;
     });
     ASSERT_TRUE(held(1));
     m_Ctrl.GetServer()->StopAll();
     lateLogin.join();
-    EXPECT_EQ(1, lateDone.load());
+    EXPECT_EQ(2, lateDone.load()) << "no answer: its client finds the connection lost";
     EXPECT_EQ(2, m_Reports.Count(SCA_LEVEL_ERROR, "(198.51.100.20) dropped unchecked"));
     EXPECT_EQ(0u, throttle->GetHeldCount());
 }

@@ -157,7 +157,8 @@ TEST(NetStrangerPolicyTest, WhoGivesWayToANewcomer) {
         }
         std::vector<std::string> batch{row.Newcomer};
         batch.insert(batch.end(), row.NewerInBatch.begin(), row.NewerInBatch.end());
-        const bool closed = policy.CloseInBatch(batch, row.Strangers, kLimits).front();
+        const bool closed =
+            SCA_NetStrangerPolicy::CloseInBatch(batch, row.Strangers, kLimits).front();
         EXPECT_EQ(closed ? "closed in its batch"
                          : Told(policy.Admit(row.Newcomer, row.Strangers, 0, kLimits, kNow)),
                   row.Told)
