@@ -161,7 +161,7 @@ void SCA_LiveWindow::timerEvent(QTimerEvent* event) {
         QDialog::timerEvent(event);
         return;
     }
-    if (m_Holds == 0 && !m_Session->IsWaiting() && !AwaitsConnection()) {
+    if (m_Holds == 0 && !m_Session->IsWaiting()) {
         AskUpdate();
     }
 }
@@ -190,9 +190,6 @@ int SCA_LiveWindow::UpdateStatus() {
 }
 
 int SCA_LiveWindow::PollFailed() {
-    if (AwaitsConnection()) {
-        return 0;
-    }
     const bool running = m_TimerId > 0;
     StopProcess();
     // Said once the poll's answer is handed over, and the window closes after it. A window

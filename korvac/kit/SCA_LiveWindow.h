@@ -133,11 +133,8 @@ protected:
     int StartTimer();
     // After a failed poll the window stops and says so once, "Cannot update monitor status.",
     // also when the poll was its first and it never opened; an open window then closes.
-    // A poll whose connection was lost while the host connects again is no failure: the
-    // window waits as it is. Always 0.
+    // Always 0.
     int PollFailed();
-    // The connection is lost and the host connects again: the window's polls wait.
-    int AwaitsConnection() const { return !m_Session->IsConnected() && m_Host->Reconnects(); }
     // Keeps the timer's polls waiting while a dialog the window opened runs.
     SCA_PollHold HoldPolls() { return SCA_PollHold(&m_Holds); }
 

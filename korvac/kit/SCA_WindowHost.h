@@ -18,10 +18,6 @@ public:
     virtual void SoundTimeSeen(uint64_t lastSoundTime) = 0;
     // The service host's own name, as its server information gave it; empty before that.
     virtual const char* ServiceHostName() const = 0;
-    // 1 while the connection is lost and the host connects again by itself: a window then
-    // waits for it as it is, instead of closing on the polls it cannot make. The main window
-    // reconnects once its windows are closed.
-    virtual int Reconnects() const = 0;
 
 protected:
     SCA_WindowHost() = default;

@@ -17,7 +17,6 @@ public:
     void AnswerCommand(uint32_t level, const std::string& text) override;
     void SoundTimeSeen(uint64_t lastSoundTime) override;
     const char* ServiceHostName() const override;
-    int Reconnects() const override { return 0; }
 
 private:
     SCA_MainStatusPoll& m_Poll;

@@ -9,7 +9,6 @@
 #include <QToolButton>
 
 #include "korvac/kit/SCA_ClientSession.h"
-#include "korvac/kit/SCA_WindowHost.h"
 #include "korvac/monitor/SCA_MonitorReportSave.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_System.h"
@@ -237,14 +236,7 @@ void SCA_SrvCounterDlg::AskUpdate() {
     }
 }
 
-int SCA_SrvCounterDlg::AwaitsConnection() const {
-    return !m_Session->IsConnected() && m_Context.Host->Reconnects();
-}
-
 void SCA_SrvCounterDlg::PollFailed() {
-    if (AwaitsConnection()) {
-        return;
-    }
     StopProcess();
     // Said once the poll's answer is handed over; the window closes after it.
     const QPointer<SCA_SrvCounterDlg> window(this);
@@ -262,7 +254,7 @@ void SCA_SrvCounterDlg::timerEvent(QTimerEvent* event) {
         QDialog::timerEvent(event);
         return;
     }
-    if (!m_Saving && !m_Session->IsWaiting() && !AwaitsConnection()) {
+    if (!m_Saving && !m_Session->IsWaiting()) {
         AskUpdate();
     }
 }

@@ -64,11 +64,9 @@ private:
                          CounterPoll& poll);
     void ShowPoll(CounterPoll& poll, int redraw);
     // The timer's poll: asked, and shown when it comes; one that failed, or that cannot be
-    // asked as the session was lost meanwhile, closes the window, unless the host connects
-    // again (AwaitsConnection): the window then waits as it is.
+    // asked as the session was lost meanwhile, closes the window.
     void AskUpdate();
     void PollFailed();
-    int AwaitsConnection() const;
 
     SCA_WindowContext m_Context;
     SCA_TezConfig* m_ProductConfig;

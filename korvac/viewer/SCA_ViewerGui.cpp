@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QStringList>
 #include <QThread>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -93,12 +92,10 @@ SCA_ViewerGui::SCA_ViewerGui(QApplication* app, const char* className)
     : m_App(app), m_LocalConfig(SCA_PRODUCT_TYPE_NONE), m_ClientUserConfig(&m_LocalConfig),
       m_ServerConfig(SCA_PRODUCT_TYPE_NONE), m_ServerUserConfig(&m_LocalConfig),
       m_Params("Params", nullptr), m_Session(std::make_unique<SCA_ClientSession>()),
-      m_ClassName(className), m_ReconnectTimer(std::make_unique<QTimer>()) {
-    m_ReconnectTimer->setInterval(kReconnectMs);
-    QObject::connect(m_ReconnectTimer.get(), &QTimer::timeout, m_Session.get(),
-                     [this] { Reconnect(); });
-    QObject::connect(m_Session.get(), &SCA_ClientSession::ConnectionLost, m_Session.get(),
-                     [this] { ConnectionLost(); });
+      m_ClassName(className) {
+    QObject::connect(
+        m_Session.get(), &SCA_ClientSession::ConnectionLost, m_Session.get(),
+        [this](const QString& text, uint32_t refusals) { ConnectionLost(text, refusals); });
     SCA_SetErrorCallback(&SCA_ViewerGui::ErrorCallback, this);
     SetConstructed();
 }
@@ -106,7 +103,6 @@ SCA_ViewerGui::SCA_ViewerGui(QApplication* app, const char* className)
 SCA_ViewerGui::~SCA_ViewerGui() {
     // What a call's end was to show, when no event loop turned after it (the viewer ends).
     ShowPendingMessages();
-    m_ReconnectTimer->stop();
     Disconnect();
     SCA_SetErrorCallback(nullptr, nullptr);
 }
@@ -284,52 +280,10 @@ void SCA_ViewerGui::Disconnect() {
     m_ServiceHostName[0] = '\0';
 }
 
-void SCA_ViewerGui::ConnectionLost() {
-    if (m_CurrentWindow == nullptr || SCA_ViewerProcess::IsTerminating()) {
-        return;
-    }
-    m_Reconnecting = true;
-    m_ReconnectTimer->start();
-}
-
-void SCA_ViewerGui::Reconnect() {
-    // A call of the window turns the event loop meanwhile: the next tick tries.
-    if (!m_Reconnecting || m_Session->IsInCall() || m_Session->IsConnected()) {
-        return;
-    }
-    // Copies: the configuration is the window's to read meanwhile.
-    const std::string host = m_ClientUserConfig.GetConnectHostName();
-    const std::string user = m_ClientUserConfig.GetConnectUserName();
-    const std::string password = m_ClientUserConfig.GetConnectPassword();
-    uint32_t error = 0;
-    if (!m_Session->Open(host.c_str(), m_ClientUserConfig.GetConnectControlPort(),
-                         kConnectTimeoutMs, &error)) {
-        return;
-    }
-    uint32_t status = 0;
-    const int answered = m_Session->Step([&](SCA_KorvantaInterface& connection) {
-        return connection.Login(user.c_str(), password.c_str(), &status);
-    });
-    if (answered && status == SCA_KORVANTA_LOGGED_IN) {
-        m_Reconnecting = false;
-        m_ReconnectTimer->stop();
-        m_Session->Announce();
-        return;
-    }
-    const SCA_KorvantaInterface* client = m_Session->Client();
-    const bool lost = client != nullptr && client->LostConnection();
-    m_Session->Close();
-    if (!answered && lost) {
-        return;
-    }
-    // The service no longer takes the login it took: the viewer cannot go on.
-    m_Reconnecting = false;
-    m_ReconnectTimer->stop();
-    SCA_GetReportFunction(__FILE__, __LINE__)(
-        SCA_LEVEL_ERROR, "Cannot login to Korvanta Server @ %s as %s", host.c_str(), user.c_str());
-    if (m_CurrentWindow != nullptr) {
-        m_CurrentWindow->close();
-    }
+void SCA_ViewerGui::ConnectionLost(const QString& text, uint32_t refusals) {
+    // The window whose poll failed says it ("Cannot update monitor status.") and closes; a
+    // reply refused for its size is a cause of its own, told as it is.
+    m_LossText = refusals == 0 ? text : QString();
 }
 
 SCA_WindowContext SCA_ViewerGui::WindowContext() {
@@ -381,7 +335,7 @@ int SCA_ViewerGui::RunWindow(QDialog* window, const std::function<int()>& start)
     window->show();
     SCA_ViewerProcess::AnnounceWindow(window);
     QApplication::exec();
-    WindowEnded();
+    m_CurrentWindow = nullptr;
     return started;
 }
 
@@ -396,16 +350,10 @@ int SCA_ViewerGui::RunHookedWindow(const std::function<int()>& run) {
         QMetaObject::invokeMethod(
             window, [window] { SCA_ViewerProcess::AnnounceWindow(window); }, Qt::QueuedConnection);
         const int result = window->exec();
-        WindowEnded();
+        m_CurrentWindow = nullptr;
         return result;
     });
     return run();
-}
-
-void SCA_ViewerGui::WindowEnded() {
-    m_CurrentWindow = nullptr;
-    m_Reconnecting = false;
-    m_ReconnectTimer->stop();
 }
 
 int SCA_ViewerGui::ShowMessage(uint32_t level, const char* text) {
@@ -413,7 +361,12 @@ int SCA_ViewerGui::ShowMessage(uint32_t level, const char* text) {
     if (SCA_ViewerProcess::IsTerminating()) {
         return 1;
     }
-    m_Pending.push_back({level, QString::fromUtf8(text != nullptr ? text : "")});
+    const QString said = QString::fromUtf8(text != nullptr ? text : "");
+    if (level == SCA_LEVEL_WARNING && !m_LossText.isEmpty() && said == m_LossText) {
+        m_LossText.clear();
+        return 1;
+    }
+    m_Pending.push_back({level, said});
     // Inside a call a box could not be answered (the wait holds the input that would), or would
     // run before the rest of the answer it came with.
     m_Session->AfterCall([this] { ShowPendingMessages(); });

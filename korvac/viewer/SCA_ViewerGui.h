@@ -18,7 +18,6 @@
 
 class QApplication;
 class QDialog;
-class QTimer;
 class QWidget;
 class SCA_ClientSession;
 
@@ -33,10 +32,9 @@ class SCA_ClientSession;
 // configuration file: its client user configuration lives in memory and receives the
 // connection's values after the login.
 //
-// While its window runs, a lost connection is told once and the viewer logs in again every
-// kReconnectMs with the same values, without a word while the service is away; its window
-// waits meanwhile and goes on once it is back. A service that refuses that login ends the
-// viewer, saying so.
+// A lost connection is told once, by the window whose poll failed, which then closes and ends
+// the viewer; the session's own words for the loss ("... lost - reconnecting") are not shown,
+// since a viewer does not connect again.
 //
 // The password comes from "-password", else from the environment (KORVANTA_PASSWORD); a viewer
 // that has neither (one started from a desktop shortcut) asks with the connect dialog. There is
@@ -45,8 +43,6 @@ class SCA_ViewerGui : public SCA_Object {
 public:
     // How long the viewer waits for the service to answer its connection.
     static constexpr uint32_t kConnectTimeoutMs = 1000;
-    // How often a viewer whose connection was lost tries again.
-    static constexpr int kReconnectMs = 3000;
 
     // className names the viewer in its reports ("SCA_VdmGui"). Installs the viewer's error
     // callback.
@@ -80,10 +76,6 @@ public:
     int ShowMessage(uint32_t level, const char* text);
     // Shows in one box what waits to be shown, of the kind of its gravest message.
     void ShowPendingMessages();
-    // 1 while the connection is lost and the viewer connects again.
-    int IsReconnecting() const { return m_Reconnecting ? 1 : 0; }
-    // One try to log in again with the values of the lost connection.
-    void Reconnect();
     // The error callback: every report becomes a box (on the GUI thread).
     static int ErrorCallback(tagSCA_ERROR_DESCR* descriptor, void* context);
 
@@ -137,10 +129,8 @@ private:
     int AskConnection(SCA_ViewerCommand::Target* target);
     // 0 (reported) when a text of the command line is too long for the viewer.
     int CheckLength(const char* what, const std::string& text);
-    // The connection was lost: while a window runs, the viewer connects again.
-    void ConnectionLost();
-    // The window's event loop ended: nothing waits for a connection any more.
-    void WindowEnded();
+    // The connection was lost: the session's words for it (text) are left to the window.
+    void ConnectionLost(const QString& text, uint32_t refusals);
 
     const char* m_ClassName;
     // Reports that wait for a call to return.
@@ -149,6 +139,6 @@ private:
         QString Text;
     };
     std::vector<Pending> m_Pending;
-    bool m_Reconnecting = false;
-    std::unique_ptr<QTimer> m_ReconnectTimer;
+    // The session's words for the connection it lost, not shown as a box of their own.
+    QString m_LossText;
 };

@@ -10,7 +10,3 @@ void SCA_ViewerHost::AnswerCommand(uint32_t level, const std::string& text) {
 const char* SCA_ViewerHost::ServiceHostName() const {
     return m_Viewer.GetServiceHostName();
 }
-
-int SCA_ViewerHost::Reconnects() const {
-    return m_Viewer.IsReconnecting();
-}

@@ -301,17 +301,19 @@ TEST_F(WindowHost, ARefusedCommandIsAnsweredAlikeInEveryLiveWindowAndHost) {
     }
 }
 
-// The service goes away under a viewer's live window and comes back: the viewer says so once,
-// outside any call, its window waits without a poll, and once the service is back the viewer
-// logs in again and the window goes on.
-TEST_F(WindowHost, AViewerSaysOnceThatItsServiceWentAndGoesOnWhenItIsBack) {
-    const std::tuple<bool, const char*, const char*> cases[] = {
-        {false, "", "GetMonitorStatusEx"},
-        {false, "-counter", "GetCounterStatusEx"},
-        {true, "", "GetMonitorProcessListStatusEx"},
-        {true, "-pid", "GetMonitorProcessCountersStatusEx"},
+// The service goes away under a viewer's live window: the window says so once, outside any
+// call, and closes, which ends the viewer; the session's own words for the loss are no second
+// box, and no new connection is made.
+TEST_F(WindowHost, AViewerWhoseServiceWentSaysSoOnceAndEnds) {
+    const QString gone = QStringLiteral("Message: Cannot update monitor status.");
+    const std::tuple<bool, const char*, const char*, QString> cases[] = {
+        {false, "", "GetMonitorStatusEx", gone},
+        {false, "-counter", "GetCounterStatusEx",
+         QStringLiteral("Message: The selected monitor no longer exists.")},
+        {true, "", "GetMonitorProcessListStatusEx", gone},
+        {true, "-pid", "GetMonitorProcessCountersStatusEx", gone},
     };
-    for (const auto& [ofProcesses, item, poll] : cases) {
+    for (const auto& [ofProcesses, item, poll, told] : cases) {
         SCOPED_TRACE(poll);
         FakeService service;
         service.Healthy();
@@ -328,25 +330,15 @@ TEST_F(WindowHost, AViewerSaysOnceThatItsServiceWentAndGoesOnWhenItIsBack) {
         const WhenShown<QDialog> shown([&, poll = poll](QDialog* window) {
             m_Hook.Watched = viewer->GetSession();
             service.Queue(poll, Answer::Dropped());
-            service.Standing("Connect", Answer::Refused());
-            ASSERT_TRUE(korvanta_test::WaitUntilPumping("the viewer to reconnect",
-                                                        [&] { return viewer->IsReconnecting(); }));
-            viewer->Reconnect();
-            EXPECT_EQ(viewer->IsReconnecting(), 1) << "the service is not back yet";
-            service.Standing("Connect", Answer::Ok());
-            viewer->Reconnect();
-            const int polls = service.Count(poll);
-            EXPECT_TRUE(korvanta_test::WaitUntilPumping(
-                "the window to poll again", [&] { return service.Count(poll) > polls; }));
-            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(korvanta_test::WaitUntilPumping("the window to close",
+                                                        [&] { return !window->isVisible(); }));
         });
         m_Hook.Boxes.clear();
         EXPECT_NE(RunViewer(&service, words, &viewer), 0);
         m_Hook.Watched = nullptr;
-        EXPECT_EQ(service.Count("Login"), 2);
+        EXPECT_EQ(service.Count("Login"), 1);
         ASSERT_EQ(m_Hook.Boxes.size(), 1u);
-        EXPECT_EQ(m_Hook.Boxes[0].Title + ": " + m_Hook.Boxes[0].Text,
-                  QStringLiteral("Warning: Connection to server-a:8000 lost - reconnecting"));
+        EXPECT_EQ(m_Hook.Boxes[0].Title + ": " + m_Hook.Boxes[0].Text, told);
         EXPECT_FALSE(m_Hook.Boxes[0].InCall);
     }
 }
