@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -297,7 +298,9 @@ void SCA_VirtualCmdServer::DropDoomedArrivals(std::vector<Arrival>* arrivals) {
     // close at once to make room anyway.
     const SCA_NetStrangerPolicy::Limits limits{m_MaxConnections.load(), m_MaxStrangers.load(),
                                                m_MaxStrangersPerPeer.load()};
-    if (limits.MaxStrangers == 0 && limits.MaxPerPeer == 0) {
+    // A batch no larger than either limit closes nothing: its strangers need no describing.
+    const auto most = [](uint32_t limit) { return limit == 0 ? SIZE_MAX : size_t{limit}; };
+    if (arrivals->size() <= std::min(most(limits.MaxStrangers), most(limits.MaxPerPeer))) {
         return;
     }
     std::vector<std::string> peers;

@@ -321,7 +321,7 @@ void SCA_ClientSession::HandleLostConnection() {
     // Closed before it is told: where the telling is a box, what runs meanwhile (a window's
     // timer) finds no connection to ask on, instead of failing on this one again.
     Close();
-    if (refusals <= 1) {
+    if (refused != 0 ? refusals <= 1 : m_ReportsLoss) {
         SCA_GetReportFunction(__FILE__, __LINE__)(SCA_LEVEL_WARNING, "%s",
                                                   text.toUtf8().constData());
     }

@@ -176,6 +176,10 @@ public:
 
     // Ends the session after its connection failed: reports and signals once, then closes.
     void HandleLostConnection();
+    // Whether a plain loss is reported (LostText), as it is by default. A program that does not
+    // connect again, whose window says it lost the service, leaves it out; a reply refused for
+    // its size is reported still.
+    void SetReportsLoss(bool reports) { m_ReportsLoss = reports; }
     // The line a lost connection shows, e.g. "Connection to localhost:24503 lost - reconnecting".
     QString LostText() const;
     // The line a reply of size bytes over the limit shows.
@@ -261,6 +265,7 @@ private:
     std::vector<std::function<void()>> m_AfterCall;
     bool m_AfterCallAsked = false;
     bool m_LoggedIn = false;
+    bool m_ReportsLoss = true;
     // EndAll was called: no more calls.
     bool m_Ended = false;
     SCA_InputGate m_Gate;

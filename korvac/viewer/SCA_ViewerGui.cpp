@@ -93,9 +93,9 @@ SCA_ViewerGui::SCA_ViewerGui(QApplication* app, const char* className)
       m_ServerConfig(SCA_PRODUCT_TYPE_NONE), m_ServerUserConfig(&m_LocalConfig),
       m_Params("Params", nullptr), m_Session(std::make_unique<SCA_ClientSession>()),
       m_ClassName(className) {
-    QObject::connect(
-        m_Session.get(), &SCA_ClientSession::ConnectionLost, m_Session.get(),
-        [this](const QString& text, uint32_t refusals) { ConnectionLost(text, refusals); });
+    // The window whose poll failed says that the service is gone ("Cannot update monitor
+    // status.") and closes: the session's words, which promise a reconnection, are no box here.
+    m_Session->SetReportsLoss(false);
     SCA_SetErrorCallback(&SCA_ViewerGui::ErrorCallback, this);
     SetConstructed();
 }
@@ -280,12 +280,6 @@ void SCA_ViewerGui::Disconnect() {
     m_ServiceHostName[0] = '\0';
 }
 
-void SCA_ViewerGui::ConnectionLost(const QString& text, uint32_t refusals) {
-    // The window whose poll failed says it ("Cannot update monitor status.") and closes; a
-    // reply refused for its size is a cause of its own, told as it is.
-    m_LossText = refusals == 0 ? text : QString();
-}
-
 SCA_WindowContext SCA_ViewerGui::WindowContext() {
     return {.ProductConfig = &m_ServerConfig,
             .UserConfig = &m_ServerUserConfig,
@@ -361,12 +355,7 @@ int SCA_ViewerGui::ShowMessage(uint32_t level, const char* text) {
     if (SCA_ViewerProcess::IsTerminating()) {
         return 1;
     }
-    const QString said = QString::fromUtf8(text != nullptr ? text : "");
-    if (level == SCA_LEVEL_WARNING && !m_LossText.isEmpty() && said == m_LossText) {
-        m_LossText.clear();
-        return 1;
-    }
-    m_Pending.push_back({level, said});
+    m_Pending.push_back({level, QString::fromUtf8(text != nullptr ? text : "")});
     // Inside a call a box could not be answered (the wait holds the input that would), or would
     // run before the rest of the answer it came with.
     m_Session->AfterCall([this] { ShowPendingMessages(); });

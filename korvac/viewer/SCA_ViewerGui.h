@@ -129,8 +129,6 @@ private:
     int AskConnection(SCA_ViewerCommand::Target* target);
     // 0 (reported) when a text of the command line is too long for the viewer.
     int CheckLength(const char* what, const std::string& text);
-    // The connection was lost: the session's words for it (text) are left to the window.
-    void ConnectionLost(const QString& text, uint32_t refusals);
 
     const char* m_ClassName;
     // Reports that wait for a call to return.
@@ -139,6 +137,4 @@ private:
         QString Text;
     };
     std::vector<Pending> m_Pending;
-    // The session's words for the connection it lost, not shown as a box of their own.
-    QString m_LossText;
 };
