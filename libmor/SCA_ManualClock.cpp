@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "libmor/SCA_ManualClock.h"
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -52,7 +54,7 @@ public:
             cv.wait(lock, ready);
             return true;
         }
-        Register(&cv);
+        Register(&cv, deadline);
         bool held = ready();
         auto [now, retired] = Look();
         while (!held && now < deadline && !retired) {
@@ -60,7 +62,7 @@ public:
             held = ready();
             std::tie(now, retired) = Look();
         }
-        Unregister(&cv);
+        Unregister(&cv, deadline);
         if (held || now >= deadline) {
             return held;
         }
@@ -91,6 +93,12 @@ public:
         return count;
     }
 
+    bool Sleeps(std::thread::id thread) {
+        std::lock_guard<std::mutex> hold(m_Lock);
+        const auto [first, last] = m_Sleeping.equal_range(thread);
+        return std::any_of(first, last, [this](const auto& entry) { return entry.second > m_Now; });
+    }
+
     void Retire() {
         std::lock_guard<std::mutex> hold(m_Lock);
         m_Retired = true;
@@ -105,15 +113,23 @@ private:
         return {m_Now, m_Retired};
     }
 
-    void Register(std::condition_variable* cv) {
+    void Register(std::condition_variable* cv, Monotonic deadline) {
         std::lock_guard<std::mutex> hold(m_Lock);
         ++m_Waiting[cv];
+        m_Sleeping.emplace(std::this_thread::get_id(), deadline);
     }
 
-    void Unregister(std::condition_variable* cv) {
+    void Unregister(std::condition_variable* cv, Monotonic deadline) {
         std::lock_guard<std::mutex> hold(m_Lock);
         if (--m_Waiting[cv] == 0) {
             m_Waiting.erase(cv);
+        }
+        const auto [first, last] = m_Sleeping.equal_range(std::this_thread::get_id());
+        for (auto entry = first; entry != last; ++entry) {
+            if (entry->second == deadline) {
+                m_Sleeping.erase(entry);
+                break;
+            }
         }
     }
 
@@ -131,6 +147,8 @@ private:
     uint64_t m_AbsTime;
     // The condition variables being waited on with a deadline, with how many wait on each.
     std::unordered_map<std::condition_variable*, size_t> m_Waiting;
+    // The threads among them, with the deadline of each wait (a wait may nest in a ready()).
+    std::unordered_multimap<std::thread::id, Monotonic> m_Sleeping;
     bool m_Retired = false;
 };
 
@@ -181,4 +199,8 @@ void SCA_ManualClock::SetAbsTime(uint64_t absTime) {
 
 size_t SCA_ManualClock::Waiters() {
     return m_Kept->Waiters();
+}
+
+bool SCA_ManualClock::Sleeps(std::thread::id thread) {
+    return m_Kept->Sleeps(thread);
 }

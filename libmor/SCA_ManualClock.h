@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <thread>
 
 #include "libmor/SCA_Clock.h"
 
@@ -33,6 +34,10 @@ public:
     // How many threads wait on this clock with a deadline: lets a test move the clock only
     // once the thread it drives has gone to sleep.
     size_t Waiters();
+    // Whether that thread waits on this clock for a deadline still ahead: lets a test that
+    // measures how long one thread waited move the clock only while that thread sleeps, not
+    // while other threads do and it works, nor again before it has woken from the last move.
+    bool Sleeps(std::thread::id thread);
 
     class Kept;
 

@@ -226,12 +226,18 @@ TEST_F(AgentLoginTest, FailedLoginsSlowAnAddressDownAndItsLoginsWaitTheirTurnUnr
         uint32_t status = 0;
         leaving.Login(user.c_str(), "guess", &status);
     });
+    // The login thread lets go of its hold before it says so: wait for its words.
+    const auto dropped = [&](int count) {
+        return korvanta_test::WaitUntil("the dropped login's line", [&] {
+            return m_Reports.Count(SCA_LEVEL_ERROR, "(198.51.100.20) dropped unchecked") == count;
+        });
+    };
     ASSERT_TRUE(held(2));
     relay.CutServerSide(korvanta_test::SlowRelay::Cut::Reset);
     ASSERT_TRUE(held(1));
     leaving.GetNetTransport()->Shutdown();
     leavingLogin.join();
-    EXPECT_EQ(1, m_Reports.Count(SCA_LEVEL_ERROR, "(198.51.100.20) dropped unchecked"));
+    EXPECT_TRUE(dropped(1));
     EXPECT_EQ(3, m_Reports.Count(SCA_LEVEL_ERROR, "(198.51.100.20) failed"));
 
     // The held login keeps its place among the address's strangers, however many come: it is
@@ -273,7 +279,7 @@ TEST_F(AgentLoginTest, FailedLoginsSlowAnAddressDownAndItsLoginsWaitTheirTurnUnr
     m_Ctrl.GetServer()->StopAll();
     lateLogin.join();
     EXPECT_EQ(2, lateDone.load()) << "no answer: its client finds the connection lost";
-    EXPECT_EQ(2, m_Reports.Count(SCA_LEVEL_ERROR, "(198.51.100.20) dropped unchecked"));
+    EXPECT_TRUE(dropped(2));
     EXPECT_EQ(0u, throttle->GetHeldCount());
 }
 

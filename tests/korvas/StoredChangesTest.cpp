@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "korvas/SCA_SrvTaskMonitor.h"
 #include "libmor/SCA_FileSystem.h"
+#include "libmor/SCA_Time.h"
 #include "model/SCA_SrvMonitorList.h"
 #include "model/SCA_TezActionType.h"
 #include "model/SCA_TezProfileList.h"
@@ -260,7 +262,6 @@ TEST_P(HeldReportsAtStopTest, ANewStartHasEveryReportTheStopKept) {
     for (uint32_t id : ids) {
         EXPECT_EQ(1, m_Client.StopMonitor(id)) << "the report is held";
     }
-    const SCA_Clock::Monotonic began = clock.Now();
     int stopped = -1;
     std::atomic<bool> ended{false};
     std::thread stop([&] {
@@ -273,11 +274,26 @@ TEST_P(HeldReportsAtStopTest, ANewStartHasEveryReportTheStopKept) {
         }));
         SCA_SetWriteFailure(0);
     }
-    EXPECT_TRUE(
-        korvanta_test::AdvanceUntil(clock, std::chrono::seconds(1), [&] { return ended.load(); }));
+    EXPECT_TRUE(korvanta_test::AdvanceWhileSleeping(clock, stop.get_id(), std::chrono::seconds(1),
+                                                    [&] { return ended.load(); }));
     stop.join();
     SCA_SetWriteFailure(0);
-    EXPECT_LE(clock.Now() - began, std::chrono::seconds(31)) << "the stop's wait is bounded";
+    // The wait for room lasts its bound at most, from the line that says the stop waits to the
+    // one that gives the reports up. The clock moved only while the stop slept, so the span is
+    // the stop's own sleeps, whatever the machine's load.
+    const std::vector<korvanta_test::ReportCapture::Record> said = reports.Records();
+    const auto when = [&](uint32_t level, const std::string& part) {
+        const auto found = std::find_if(said.begin(), said.end(), [&](const auto& record) {
+            return record.Level == level && record.Text.find(part) != std::string::npos;
+        });
+        return found != said.end() ? std::optional<uint64_t>(found->AbsTime) : std::nullopt;
+    };
+    const auto waited = when(SCA_LEVEL_WARNING, "for room to save the reports");
+    const auto gaveUp = when(SCA_LEVEL_ERROR, " not saved: ");
+    if (row.Kept < kMonitors) {
+        ASSERT_TRUE(waited && gaveUp) << "a stop that loses reports waited for room first";
+        EXPECT_LE(*gaveUp - *waited, 31 * SCA_ABS_TIME_SECOND) << "the stop's wait is bounded";
+    }
     EXPECT_EQ(row.Stopped, stopped);
     EXPECT_NE(0, reports.Count(row.Level, row.Said)) << row.Said;
     const uint32_t notKept = kMonitors - row.Kept;

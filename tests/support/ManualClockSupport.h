@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <thread>
 
 #include "libmor/SCA_ManualClock.h"
 // The peers a test simulates pace on the same clock, so moving it moves them too.
@@ -29,6 +30,22 @@ bool AdvanceUntil(SCA_ManualClock& clock, std::chrono::milliseconds step, Done&&
             return true;
         }
         if (clock.Waiters() > 0) {
+            clock.Advance(step);
+        }
+        return done();
+    }));
+}
+
+// The same for a test that measures how long one thread waits: the clock moves only while that
+// thread sleeps on it, so its time does not run on while it works and others sleep.
+template <typename Done>
+bool AdvanceWhileSleeping(SCA_ManualClock& clock, std::thread::id sleeper,
+                          std::chrono::milliseconds step, Done&& done) {
+    return static_cast<bool>(WaitUntil("the state the clock brings about", [&] {
+        if (done()) {
+            return true;
+        }
+        if (clock.Sleeps(sleeper)) {
             clock.Advance(step);
         }
         return done();
