@@ -427,8 +427,9 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhyInWordsChangesNoFileAndIts
     const char* all = "mend the whole folder with: ";
     const std::vector<Row> rows = {
         {"monitors.hdx", Spoil::Damaged, "SCA_SrvMonitorList::Load: cannot load monitors file ",
-         " (ERR:100012) - configuration file truncated or altered",
-         "SCA_KorvantaCtrl::DoStartServer: cannot load server monitors"},
+         " (ERR:100012) - configuration file truncated or altered; restore it from a backup, or "
+         "move it aside to start without the monitors it holds: mv ",
+         "SCA_KorvantaCtrl::DoStartServer: cannot load server monitors", "the monitors it holds: "},
         {"", Spoil::OthersWrite, notOwn, others + "chmod go-w ", ownRule, one},
         {"Reports", Spoil::OthersWrite, notOwn, others + "chmod go-w ", ownRule, one},
         {"korva_user.hdx", Spoil::OtherOwner, notOwn, theirs, ownRule, one},
