@@ -226,8 +226,15 @@ void ReportFolderFaults(const tagSCA_OWN_CHECK& check) {
         })) {
         return;
     }
+    // What must be moved out goes before the command, which a user may copy to its line's end.
+    std::string first;
+    for (const std::string& taken : check.Taken) {
+        first += (first.empty() ? "; move out of the folder what belongs to another user (" : " ") +
+                 SCA_ShellWord(taken);
+    }
+    first += first.empty() ? "; mend" : "), then mend";
     const std::string mend = faults.size() > 1 && !check.WholeMend.empty()
-                                 ? "; mend the whole folder with: " + check.WholeMend
+                                 ? first + " the whole folder with: " + check.WholeMend
                                  : "";
     report(SCA_LEVEL_ERROR,
            "SCA_KorvantaCtrl::Init: the service's folder and files must belong to its user, and "

@@ -87,8 +87,6 @@ struct Survey {
     tagSCA_OWN_CHECK* Check = nullptr;
     // What no fault named: a folder whose entries could not be read.
     bool Unseen = false;
-    // Folders of another user than the folder's that the whole mend would take from them.
-    std::vector<std::string> Taken;
 };
 
 std::string OwnerWords(const Survey& survey) {
@@ -127,7 +125,7 @@ bool CheckOwnerAndWriters(Survey* survey, const std::string& path, const struct 
         if (Add(survey, path, SCA_FILE_ERROR_OTHER_OWNER,
                 "chown " + OwnerWords(*survey) + " " + SCA_ShellWord(path) + other) &&
             others && !theirs) {
-            survey->Taken.push_back(path);
+            survey->Check->Taken.push_back(path);
         }
     }
     if ((info.st_mode & kOthersWrite) != 0) {
@@ -148,8 +146,7 @@ bool CheckFolder(Survey* survey, const std::string& path, SCA_Links links, struc
         struct stat link {};
         // Where nothing stands the folder is made; where a link leads nowhere, it cannot be.
         if (cause == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-            Add(survey, path, ENOENT,
-                MakeFolder(*survey, LinkTarget(path)) + ", or name another folder");
+            Add(survey, path, ENOENT, MakeFolder(*survey, LinkTarget(path)));
             return false;
         }
         return true; // nothing there, or nothing that can be reached: whoever uses it says why
@@ -317,12 +314,6 @@ std::string WholeMend(const Survey& survey, const std::string& folder) {
     }
     if (owner && info.st_uid != survey.User && info.st_uid != kRoot) {
         mend += ", or run as the user that owns it";
-    }
-    if (owner && !survey.Taken.empty()) {
-        mend += "; first move out of it what belongs to another user:";
-        for (const std::string& taken : survey.Taken) {
-            mend += " " + SCA_ShellWord(taken);
-        }
     }
     return mend;
 }

@@ -32,11 +32,14 @@ struct tagSCA_OWN_FAULT {
 // that one start names them all), the files it made 0600, and one command that mends every
 // fault, given on the folder the name leads to where it is a link (a recursive chown changes a
 // link named on its line, not its folder); empty where none can (a folder every user shares,
-// or no folder at all).
+// or no folder at all). That command would take from their users the folders of other users
+// in Taken (not the folder's owner's, nor root's), which may be theirs to keep: those are to be
+// moved out first.
 struct tagSCA_OWN_CHECK {
     std::vector<tagSCA_OWN_FAULT> Faults;
     std::vector<std::string> Tightened;
     std::string WholeMend;
+    std::vector<std::string> Taken;
 };
 
 // Checks that owners own folder and every file and folder the program keeps in it, and that

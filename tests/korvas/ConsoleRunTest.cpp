@@ -466,11 +466,13 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhyInWordsChangesNoFileAndIts
          {"Reports/room_for_reports_4.reserve"}},
         {"", Spoil::RootsFolder, notOwn, theirs + "-R " + nobody + " ", ownRule, one},
         {"k", Spoil::OthersInside, notOwn, theirs + "root:root {home}/k, or move it out",
-         "; first move out of it what belongs to another user: {home}/k", all},
+         "; move out of the folder what belongs to another user ({home}/k), then mend the whole "
+         "folder with: chown -R root:root ",
+         all},
         {"", Spoil::DanglingHome, notOwn,
          " is a symbolic link whose target does not exist (ERR:" + std::to_string(ENOENT) + ") - " +
              std::strerror(ENOENT) + mend + "install -d -m 700 -o ",
-         "/gone, or name another folder", one},
+         "/gone", one},
         {"Reports", Spoil::LinkAndWritable, notOwn, link + "rm ",
          notOwn + std::string("{home}/korva_user.hdx") + others + "chmod 600 ", all},
     };
