@@ -157,9 +157,14 @@ int SCA_KorvantaCtrl::Init(uint32_t argc, char** argv, uint32_t* code) {
     }
     m_Params.GetField("conf_name", configName, sizeof(configName));
     char folder[4096];
-    if (SCA_GetConfigFolder(SCA_TezConfigSide::Service, folder, sizeof(folder)) &&
-        !IsOwnFolder(folder, nullptr)) {
-        return StoreCode(code, SCA_KORVAS_FOLDER_NOT_OWN);
+    // The reports folder the configuration names is known once it is read; the one it names
+    // by default is checked with the folder, so that one start names the faults of both.
+    std::string reports;
+    if (SCA_GetConfigFolder(SCA_TezConfigSide::Service, folder, sizeof(folder))) {
+        reports = std::string(folder) + "/" + SCA_TEZ_REPORTS_FOLDER;
+        if (!IsOwnFolder(folder, reports)) {
+            return StoreCode(code, SCA_KORVAS_FOLDER_NOT_OWN);
+        }
     }
     if (!SCA_LoadProductConfig(&m_Config, configName, SCA_TezConfigSide::Service, code)) {
         return 0;
@@ -176,7 +181,8 @@ int SCA_KorvantaCtrl::Init(uint32_t argc, char** argv, uint32_t* code) {
     }
     m_Monitors.SetConfigDir(m_Config.GetConfigFolder());
     UseReportsFolder();
-    if (!IsOwnFolder(m_ReportIndex.GetReportsDir(), m_Config.GetConfigFolder())) {
+    if (reports != m_ReportIndex.GetReportsDir() &&
+        !IsOwnFolder(m_Config.GetConfigFolder(), m_ReportIndex.GetReportsDir())) {
         return StoreCode(code, SCA_KORVAS_FOLDER_NOT_OWN);
     }
     m_ReportIndex.Load();
@@ -185,10 +191,23 @@ int SCA_KorvantaCtrl::Init(uint32_t argc, char** argv, uint32_t* code) {
 
 namespace {
 
+// What stands at a fault's path, in words.
+const char* FaultWords(uint32_t code) {
+    switch (code) {
+    case ENOTDIR:
+        return "is not a folder";
+    case ENOENT:
+        return "is a symbolic link whose target does not exist";
+    default:
+        return "is not the service's own";
+    }
+}
+
 // Names each fault of the service's folder, and one command that mends the whole folder where
 // several were found.
-void ReportFolderFaults(const std::vector<tagSCA_OWN_FAULT>& faults, const char* folder) {
+void ReportFolderFaults(const tagSCA_OWN_CHECK& check) {
     auto report = SCA_GetReportFunction(__FILE__, __LINE__);
+    const std::vector<tagSCA_OWN_FAULT>& faults = check.Faults;
     for (size_t i = 0; i < faults.size(); ++i) {
         const tagSCA_OWN_FAULT& fault = faults[i];
         if (i == kMaxFaultsNamed) {
@@ -199,17 +218,24 @@ void ReportFolderFaults(const std::vector<tagSCA_OWN_FAULT>& faults, const char*
         }
         const std::string mend = fault.Mend.empty() ? "" : "; mend it with: " + fault.Mend;
         report(SCA_LEVEL_ERROR, "SCA_KorvantaCtrl::Init: %s %s (ERR:%u) - %s%s", fault.Path.c_str(),
-               fault.Code == ENOTDIR ? "is not a folder" : "is not the service's own", fault.Code,
-               SCA_ErrorText(fault.Code).Get(), mend.c_str());
+               FaultWords(fault.Code), fault.Code, SCA_ErrorText(fault.Code).Get(), mend.c_str());
     }
-    // Something that is not a folder where one should be is no matter of owners.
-    if (std::all_of(faults.begin(), faults.end(),
-                    [](const tagSCA_OWN_FAULT& fault) { return fault.Code == ENOTDIR; })) {
+    // No folder, or none where a link leads, is no matter of owners.
+    if (std::all_of(faults.begin(), faults.end(), [](const tagSCA_OWN_FAULT& fault) {
+            return fault.Code == ENOTDIR || fault.Code == ENOENT;
+        })) {
         return;
     }
-    const std::string whole = SCA_GetOwnFolderMend(folder, SCA_GetOwners(), faults);
-    const std::string mend =
-        faults.size() > 1 && !whole.empty() ? "; mend the whole folder with: " + whole : "";
+    // What must be moved out goes before the command, which a user may copy to its line's end.
+    std::string first;
+    for (const std::string& taken : check.Taken) {
+        first += (first.empty() ? "; move out of the folder what belongs to another user (" : " ") +
+                 SCA_ShellWord(taken);
+    }
+    first += first.empty() ? "; mend" : "), then mend";
+    const std::string mend = faults.size() > 1 && !check.WholeMend.empty()
+                                 ? first + " the whole folder with: " + check.WholeMend
+                                 : "";
     report(SCA_LEVEL_ERROR,
            "SCA_KorvantaCtrl::Init: the service's folder and files must belong to its user, and "
            "no other may write them%s",
@@ -235,26 +261,19 @@ std::string FromWorkingFolder(const char* named, const std::string& own) {
 
 } // namespace
 
-int SCA_KorvantaCtrl::IsOwnFolder(const char* folder, const char* below) {
-    auto report = SCA_GetReportFunction(__FILE__, __LINE__);
-    const tagSCA_OWNERS owners = SCA_GetOwners();
-    std::vector<tagSCA_OWN_FAULT> faults;
-    std::vector<std::string> tightened;
-    // The steps down to a folder below the service's folder are never links: a link would
-    // take the service's writes out of its folder.
-    if (below == nullptr || SCA_CheckOwnFolderPath(below, folder, owners, &faults)) {
-        SCA_CheckOwnFolderFiles(folder, owners, &faults, &tightened);
+int SCA_KorvantaCtrl::IsOwnFolder(const char* folder, const std::string& reports) {
+    tagSCA_OWN_CHECK check;
+    const int own = SCA_CheckOwnFolders(folder, {reports}, SCA_GetOwners(), &check);
+    for (const std::string& path : check.Tightened) {
+        SCA_GetReportFunction(__FILE__, __LINE__)(
+            SCA_LEVEL_WARNING,
+            "SCA_KorvantaCtrl::Init: %s could be read by other users; it is made 0600",
+            path.c_str());
     }
-    for (const std::string& path : tightened) {
-        report(SCA_LEVEL_WARNING,
-               "SCA_KorvantaCtrl::Init: %s could be read by other users; it is made 0600",
-               path.c_str());
+    if (!own) {
+        ReportFolderFaults(check);
     }
-    if (faults.empty()) {
-        return 1;
-    }
-    ReportFolderFaults(faults, below != nullptr ? below : folder);
-    return 0;
+    return own;
 }
 
 void SCA_KorvantaCtrl::UseReportsFolder() {

@@ -409,10 +409,10 @@ private:
     int CheckActionFolders(const List& conds, const char* operation);
     // Sets the report index's folder from the user configuration (see Init).
     void UseReportsFolder();
-    // Whether folder (below the service's folder, or that folder itself when below is null)
-    // and what is in it are the service user's alone; reported when not, naming what mends it.
-    // Files others may read are made 0600 (reported).
-    int IsOwnFolder(const char* folder, const char* below);
+    // Whether the service's folder, the reports folder below it and what is in them are the
+    // service user's alone; reported when not, naming every fault and what mends it. Files
+    // others may read are made 0600 (reported).
+    int IsOwnFolder(const char* folder, const std::string& reports);
     // The task of a monitor (the caller holds the data lock), or null.
     SCA_SrvTaskRef FindTask(uint32_t monitorId) const;
     // Gives a counter task the monitor's current counter list, read under the data lock while

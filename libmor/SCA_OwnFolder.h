@@ -28,43 +28,38 @@ struct tagSCA_OWN_FAULT {
     std::string Mend;
 };
 
-// Checks the folder at path: owners own it and neither its group nor others may write it. A
-// link at path is followed when links is Follow (a folder the administrator named may be one,
-// and a folder every user shares, such as /tmp, is not to be changed but to hold a folder of the
-// program's own); else it is refused with SCA_FILE_ERROR_LINK. Something that is not a folder
-// gives ENOTDIR. A folder that is missing or cannot be reached passes: whoever uses it says why
-// it cannot. 0 with the fault.
-int SCA_CheckOwnFolder(const char* path, SCA_Links links, const tagSCA_OWNERS& owners,
-                       tagSCA_OWN_FAULT* fault);
+// What a check of a program's folder found: every fault (a path once for each of its codes, so
+// that one start names them all), the files it made 0600, and one command that mends every
+// fault, given on the folder the name leads to where it is a link (a recursive chown changes a
+// link named on its line, not its folder); empty where none can (a folder every user shares,
+// or no folder at all). That command would take from their users the folders of other users
+// in Taken (not the folder's owner's, nor root's), which may be theirs to keep: those are to be
+// moved out first.
+struct tagSCA_OWN_CHECK {
+    std::vector<tagSCA_OWN_FAULT> Faults;
+    std::vector<std::string> Tightened;
+    std::string WholeMend;
+    std::vector<std::string> Taken;
+};
 
-// Checks base as SCA_CheckOwnFolder with links followed, and every folder from there down to
-// folder (base itself or a folder below it, as SCA_ResolveFolderBelow gives it) with links
-// refused, so that no step leads out of base. Missing steps pass. 0 with the first fault
-// appended to faults: what lies below it is not reached.
-int SCA_CheckOwnFolderPath(const char* base, const char* folder, const tagSCA_OWNERS& owners,
-                           std::vector<tagSCA_OWN_FAULT>* faults);
+// Checks that owners own folder and every file and folder the program keeps in it, and that
+// neither their group nor others may write them:
+// - folder itself, a link followed (a folder the administrator named may be one; a link whose
+//   target is missing gives ENOENT, something that is not a folder ENOTDIR, and a folder every
+//   user shares, such as /tmp, is not to be changed but to hold a folder of the program's own);
+// - for each of below (folder itself or a folder below it, as SCA_ResolveFolderBelow gives it),
+//   every step from folder down to it, links refused (SCA_FILE_ERROR_LINK), so that no step
+//   leads out of folder;
+// - every file and folder in folder and in each of below (one level, links not followed). A
+//   regular file of the process's user that its group or others may read, and that has no other
+//   name, is made 0600. A folder of another user whose entries cannot be read is mended whole.
+// A missing folder passes, as does one that cannot be reached: whoever uses it says why. 1 when
+// nothing is at fault.
+int SCA_CheckOwnFolders(const char* folder, const std::vector<std::string>& below,
+                        const tagSCA_OWNERS& owners, tagSCA_OWN_CHECK* check);
 
-// Checks the regular file at path as SCA_CheckOwnFolder does. A file of the process's user that
-// its group or others may read, and that has no other name, is made 0600 and *tightened (may be
-// null) is set to 1. A missing
-// path, a link or anything but a regular file passes: the program refuses those when it opens them.
-int SCA_CheckOwnFile(const char* path, const tagSCA_OWNERS& owners, tagSCA_OWN_FAULT* fault,
-                     int* tightened);
-
-// Checks folder as SCA_CheckOwnFolder does with links followed, then every file and folder in
-// it (one level, links not followed): regular files as SCA_CheckOwnFile does, folders as
-// SCA_CheckOwnFolder. Every fault is appended to faults, so that one start names them all; the
-// files of a folder every user shares are not looked at. The paths of the files made 0600 go to
-// tightened (may be null). 0 when a fault was found.
-int SCA_CheckOwnFolderFiles(const char* folder, const tagSCA_OWNERS& owners,
-                            std::vector<tagSCA_OWN_FAULT>* faults,
-                            std::vector<std::string>* tightened);
-
-// One command that mends the owners and modes of every file and folder below folder (chown -R,
-// chmod -R go-w), as far as faults found by the checks above call for them; empty when none
-// does, or when folder is shared by every user.
-std::string SCA_GetOwnFolderMend(const char* folder, const tagSCA_OWNERS& owners,
-                                 const std::vector<tagSCA_OWN_FAULT>& faults);
+// The path as one word of a shell command, as the mends above give it.
+std::string SCA_ShellWord(const std::string& path);
 
 // Moves what stands at path (a link itself, never what it names) aside, never over anything:
 // to path + suffix, or to path + suffix + ".1", ".2", ... when earlier ones are there. The new

@@ -17,9 +17,9 @@
 
 namespace {
 
-const tagSCA_TEZ_LIST_FILE kMonitorsFile = {SCA_SRV_MONITORS_FILE, SCA_SRV_MONITORS_ROOT,
+const tagSCA_TEZ_LIST_FILE kMonitorsFile = {SCA_SRV_MONITORS_FILE,      SCA_SRV_MONITORS_ROOT,
                                             SCA_SRV_MONITORS_FILE_TYPE, "monitors file",
-                                            "no configuration folder"};
+                                            "no configuration folder",  "the monitors it holds"};
 
 // The computer a monitor watches: its name when it is remote, else the local computer.
 const char* WatchedComputer(const SCA_SrvMonitor& monitor) {

@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "libmor/SCA_ErrorText.h"
 #include "libmor/SCA_FileSystem.h"
 #include "libmor/SCA_Limits.h"
+#include "libmor/SCA_OwnFolder.h"
 #include "libmor/SCA_Report.h"
 #include "model/SCA_ConfigObj.h"
 #include "model/SCA_OwnerList.h"
 #include "model/SCA_TezRecordFields.h"
+
+// The suffix of a damaged list file that the user moves aside, as the next step says.
+inline constexpr const char* SCA_TEZ_LIST_ASIDE_SUFFIX = ".bad";
 
 // Name of the value field that carries a record list's next id in its stored form.
 inline constexpr const char* SCA_TEZ_NEXT_ID_FIELD = "NextId";
@@ -26,6 +32,9 @@ struct tagSCA_TEZ_LIST_FILE {
     uint32_t FileType;
     const char* Title;    // "monitors file": "cannot load monitors file <path>"
     const char* NoFolder; // the report when no folder is set
+    // What a start goes without when the user sets a damaged file aside ("the monitors it
+    // holds"), said with the next step; null where nothing is said.
+    const char* Lost;
 };
 
 // The common part of the monitoring record lists (conditions, rules, counters, profiles,
@@ -215,14 +224,19 @@ protected:
         uint32_t error = 0;
         uint32_t fileType = 0;
         if (!root.IsConstructed() || !root.Load(path, &error, &fileType)) {
+            const bool damaged = error == SCA_CONFIG_ERROR_FORMAT ||
+                                 error == SCA_CONFIG_ERROR_CHECKSUM ||
+                                 error == SCA_CONFIG_ERROR_CONTENT || error == EFBIG;
             SCA_GetReportFunction(__FILE__, __LINE__)(
-                SCA_LEVEL_ERROR, "%s::Load: cannot load %s %s (ERR:%u) - %s", m_ClassName,
-                file.Title, path, error, SCA_ErrorText(error).Get());
+                SCA_LEVEL_ERROR, "%s::Load: cannot load %s %s (ERR:%u) - %s%s", m_ClassName,
+                file.Title, path, error, SCA_ErrorText(error).Get(),
+                damaged ? NextStep(path, file).c_str() : "");
             return 0;
         }
         if (fileType != file.FileType || !Deserialize(&root)) {
-            SCA_GetReportFunction(__FILE__, __LINE__)(SCA_LEVEL_ERROR, "%s::Load: invalid %s %s",
-                                                      m_ClassName, file.Title, path);
+            SCA_GetReportFunction(__FILE__, __LINE__)(SCA_LEVEL_ERROR, "%s::Load: invalid %s %s%s",
+                                                      m_ClassName, file.Title, path,
+                                                      NextStep(path, file).c_str());
             return 0;
         }
         return 1;
@@ -268,6 +282,20 @@ protected:
     }
 
 private:
+    // Copies of damaged files the next step names, at most.
+    static constexpr uint32_t kMaxAsideCopies = 100;
+
+    // What the user can do about the damaged file at path, after "; ", or "".
+    static std::string NextStep(const char* path, const tagSCA_TEZ_LIST_FILE& file) {
+        std::string aside;
+        if (file.Lost == nullptr ||
+            !SCA_FreeAsideName(path, SCA_TEZ_LIST_ASIDE_SUFFIX, kMaxAsideCopies, &aside, nullptr)) {
+            return "";
+        }
+        return std::string("; restore it from a backup, or move it aside to start without ") +
+               file.Lost + ": mv " + SCA_ShellWord(path) + " " + SCA_ShellWord(aside);
+    }
+
     // Holds records on their way in; whatever it still holds at its end is destroyed.
     using Scratch = SCA_OwnerList<T>;
 

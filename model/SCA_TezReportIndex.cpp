@@ -74,9 +74,12 @@ bool ParseReportFileName(std::string_view name, uint32_t* id) {
            *id != SCA_ALL_ONES;
 }
 
-const tagSCA_TEZ_LIST_FILE kIndexFile = {SCA_TEZ_REPORT_INDEX_FILE, SCA_TEZ_REPORT_INDEX_ROOT,
-                                         SCA_TEZ_REPORT_INDEX_FILE_TYPE, "report index",
-                                         "no reports folder"};
+const tagSCA_TEZ_LIST_FILE kIndexFile = {SCA_TEZ_REPORT_INDEX_FILE,
+                                         SCA_TEZ_REPORT_INDEX_ROOT,
+                                         SCA_TEZ_REPORT_INDEX_FILE_TYPE,
+                                         "report index",
+                                         "no reports folder",
+                                         nullptr};
 
 } // namespace
 

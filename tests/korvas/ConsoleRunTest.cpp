@@ -356,21 +356,55 @@ std::vector<std::string> CodesWithoutWords(const std::string& output) {
     return bare;
 }
 
-TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesNoFile) {
+bool SaysAll(const std::string& output, const char* tag, const std::vector<std::string>& texts);
+std::string AllOutput(const Korvas& korvas);
+
+// The command that output gives after marker, up to its first alternative (", or ") or remark.
+std::string MendAfter(const std::string& output, const std::string& marker) {
+    const size_t at = output.find(marker);
+    const size_t from = at == std::string::npos ? output.size() : at + marker.size();
+    return output.substr(from, std::min({output.find('\n', from), output.find(", or ", from),
+                                         output.find("; ", from)}) -
+                                   from);
+}
+
+TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhyInWordsChangesNoFileAndItsMendLetsTheNextIn) {
     // How the file (the folder itself for "") is spoilt: damaged in its last byte, unreadable
     // by its mode, writable by others, owned by nobody, or a link to a folder elsewhere; or the
-    // folder given to nobody, who starts the service on the files root made in it; or the
-    // folder, the reports folder and a file writable by others at once; or the folder made one
-    // that every user shares, as /tmp is.
-    enum class Spoil { Damaged, Unreadable, OthersWrite, OtherOwner, LinkOut, Roots, Many, Shared };
+    // folder given to nobody, who starts the service on the files root made in it (named
+    // through a link to it, or with a file that others may write too, or the files but root's
+    // reports folder given to nobody as well); or the folder, the reports folder and a file
+    // writable by others at once; or the folder made one that every user shares, as /tmp is; or
+    // root's folder that nobody starts the service on; or root's folder that others may write
+    // holding a folder of nobody's; or the folder named through a link to nothing; or the
+    // reports folder a link and a file writable by others.
+    enum class Spoil {
+        Damaged,
+        Unreadable,
+        OthersWrite,
+        OtherOwner,
+        LinkOut,
+        Roots,
+        Many,
+        Shared,
+        LinkHome,
+        RootsWritable,
+        ReportsOfRoot,
+        RootsFolder,
+        OthersInside,
+        DanglingHome,
+        LinkAndWritable
+    };
     struct Row {
         const char* File;
         Spoil How;
         // The error line of the cause holds Before, the file's path and After, and so does one
-        // for each of AlsoNamed; then the start fails with Failure.
+        // for each of AlsoNamed; then the start fails with Failure ("{home}": the folder).
         const char* Before;
         std::string After;
         std::string Failure;
+        // The words that the command mending it all follows; the start after it is in.
+        const char* Mend = nullptr;
         std::vector<const char*> AlsoNamed = {};
     };
     const std::string denied = " (ERR:" + std::to_string(EACCES) + ") - " + std::strerror(EACCES) +
@@ -384,26 +418,23 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesN
         user && users ? user->pw_name + (":" + std::string(users->gr_name)) : "";
     const std::string others =
         " is not the service's own (ERR:100024) - its group or other users may write it" + mend;
+    const std::string theirs =
+        " is not the service's own (ERR:100023) - owned by another user" + mend + "chown ";
+    const std::string link =
+        " is not the service's own (ERR:100020) - a symbolic link, which is not followed" + mend;
     const std::string whole = "; mend the whole folder with: ";
-    korvanta_test::TempDir outside;
+    const char* one = "mend it with: ";
+    const char* all = "mend the whole folder with: ";
     const std::vector<Row> rows = {
         {"monitors.hdx", Spoil::Damaged, "SCA_SrvMonitorList::Load: cannot load monitors file ",
-         " (ERR:100012) - configuration file truncated or altered",
-         "SCA_KorvantaCtrl::DoStartServer: cannot load server monitors"},
-        {"", Spoil::OthersWrite, notOwn,
-         " is not the service's own (ERR:100024) - its group or other users may write it" + mend +
-             "chmod go-w ",
-         ownRule},
-        {"Reports", Spoil::OthersWrite, notOwn, " is not the service's own (ERR:100024)", ownRule},
-        {"korva_user.hdx", Spoil::OtherOwner, notOwn,
-         " is not the service's own (ERR:100023) - owned by another user" + mend + "chown ",
-         ownRule},
-        {"", Spoil::OtherOwner, notOwn,
-         " is not the service's own (ERR:100023) - owned by another user" + mend + "chown ",
-         ", or run as the user that owns it"},
-        {"Reports", Spoil::LinkOut, notOwn,
-         " is not the service's own (ERR:100020) - a symbolic link, which is not followed",
-         ownRule},
+         " (ERR:100012) - configuration file truncated or altered; restore it from a backup, or "
+         "move it aside to start without the monitors it holds: mv ",
+         "SCA_KorvantaCtrl::DoStartServer: cannot load server monitors", "the monitors it holds: "},
+        {"", Spoil::OthersWrite, notOwn, others + "chmod go-w ", ownRule, one},
+        {"Reports", Spoil::OthersWrite, notOwn, others + "chmod go-w ", ownRule, one},
+        {"korva_user.hdx", Spoil::OtherOwner, notOwn, theirs, ownRule, one},
+        {"", Spoil::OtherOwner, notOwn, theirs, ", or run as the user that owns it", one},
+        {"Reports", Spoil::LinkOut, notOwn, link + "rm ", ownRule, one},
         {"korva_user.hdx", Spoil::Unreadable, "SCA_TezConfigUser::LoadConfig: cannot read ", denied,
          "Unable to load user configuration file."},
         {"korva.hdx", Spoil::Unreadable, "SCA_TezConfig::LoadConfig: cannot read ", denied,
@@ -411,26 +442,61 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesN
         {"korva.hdx",
          Spoil::Roots,
          notOwn,
-         " is not the service's own (ERR:100023) - owned by another user" + mend + "chown " +
-             nobody + " ",
-         whole + "chown -R " + nobody + " ",
-         {"korva_user.hdx", "monitors.hdx", "Reports"}},
+         theirs + nobody + " ",
+         notOwn + std::string("{home}/Reports") + theirs + "-R " + nobody + " ",
+         all,
+         {"korva_user.hdx", "monitors.hdx"}},
         {"",
          Spoil::Many,
          notOwn,
          others + "chmod ",
          whole + "chmod -R go-w ",
+         all,
          {"Reports", "korva_user.hdx"}},
         {"", Spoil::Shared, notOwn, others + "make a folder of its own below it", ownRule},
+        {"korva.hdx", Spoil::LinkHome, notOwn, theirs + nobody + " ", whole + "chown -R ", all},
+        {"korva.hdx", Spoil::RootsWritable, notOwn, theirs + nobody + " ",
+         notOwn + std::string("{home}/korva.hdx") + others + "chmod 600 ", all},
+        {"Reports/room_for_reports_1.reserve",
+         Spoil::ReportsOfRoot,
+         notOwn,
+         theirs + nobody + " ",
+         whole + "chown -R ",
+         all,
+         {"Reports/room_for_reports_4.reserve"}},
+        {"", Spoil::RootsFolder, notOwn, theirs + "-R " + nobody + " ", ownRule, one},
+        {"k", Spoil::OthersInside, notOwn, theirs + "root:root {home}/k, or move it out",
+         "; move out of the folder what belongs to another user ({home}/k), then mend the whole "
+         "folder with: chown -R root:root ",
+         all},
+        {"", Spoil::DanglingHome, notOwn,
+         " is a symbolic link whose target does not exist (ERR:" + std::to_string(ENOENT) + ") - " +
+             std::strerror(ENOENT) + mend + "install -d -m 700 -o ",
+         "/gone", one},
+        {"Reports", Spoil::LinkAndWritable, notOwn, link + "rm ",
+         notOwn + std::string("{home}/korva_user.hdx") + others + "chmod 600 ", all},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.File) + " spoilt " +
                      std::to_string(static_cast<int>(row.How)));
-        if ((row.How == Spoil::OtherOwner || row.How == Spoil::Roots) && geteuid() != 0) {
+        const bool asNobody = row.How == Spoil::Roots || row.How == Spoil::LinkHome ||
+                              row.How == Spoil::RootsWritable || row.How == Spoil::ReportsOfRoot ||
+                              row.How == Spoil::RootsFolder;
+        if ((asNobody || row.How == Spoil::OtherOwner || row.How == Spoil::OthersInside) &&
+            geteuid() != 0) {
             continue; // only root gives a file to another user
         }
         korvanta_test::TempDir home;
-        const std::string path = row.File[0] == '\0' ? home.Path() : home / row.File;
+        korvanta_test::TempDir outside;
+        // The folder named to the service: the folder itself, or a link to it or to nothing.
+        std::string named = home.Path();
+        if (row.How == Spoil::LinkHome || row.How == Spoil::DanglingHome) {
+            named = outside / "named";
+            ASSERT_EQ(chmod(outside.Path().c_str(), 0755), 0); // for nobody to reach the link
+            std::filesystem::create_symlink(
+                row.How == Spoil::LinkHome ? home.Path() : outside / "gone", named);
+        }
+        const std::string path = row.File[0] == '\0' ? named : named + "/" + row.File;
         {
             Korvas first(home.Path(), {"-control_port", "0"});
             ASSERT_NE(first.WaitFor(" I ", "Initialization Completed"), "");
@@ -441,33 +507,51 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesN
             std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
             file.seekp(-1, std::ios::end);
             file.put('\x7f');
-        } else if (row.How == Spoil::LinkOut) {
+        } else if (row.How == Spoil::LinkOut || row.How == Spoil::LinkAndWritable) {
             std::filesystem::rename(path, outside / row.File);
             std::filesystem::create_symlink(outside / row.File, path);
-        } else if (row.How == Spoil::OtherOwner || row.How == Spoil::Roots) {
-            ASSERT_EQ(chown(row.How == Spoil::Roots ? home.Path().c_str() : path.c_str(), kNobody,
-                            kNobody),
-                      0);
+        } else if (row.How == Spoil::OthersInside) {
+            ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        }
+        if (row.How == Spoil::ReportsOfRoot) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Path())) {
+                ASSERT_TRUE(entry.path().string().rfind(home / "Reports", 0) == 0 ||
+                            chown(entry.path().c_str(), kNobody, kNobody) == 0);
+            }
+            ASSERT_EQ(chmod((home / "Reports").c_str(), 0755), 0);
+        }
+        if (row.How == Spoil::OtherOwner || row.How == Spoil::OthersInside ||
+            (asNobody && row.How != Spoil::RootsFolder)) {
+            ASSERT_EQ(chown(asNobody ? home.Path().c_str() : path.c_str(), kNobody, kNobody), 0);
         }
         const std::map<std::string, std::string> before = Contents(home);
         ASSERT_EQ(before.count("initial-password"), 1u);
-        const mode_t spoilt = row.How == Spoil::Unreadable ? 0
-                              : row.How == Spoil::Shared   ? 01777
-                                                           : 0777;
+        const mode_t spoilt = row.How == Spoil::Unreadable      ? 0
+                              : row.How == Spoil::Shared        ? 01777
+                              : row.How == Spoil::RootsWritable ? 0622
+                                                                : 0777;
         for (const char* file :
              row.How == Spoil::Many ? row.AlsoNamed : std::vector<const char*>()) {
             ASSERT_EQ(chmod((home / file).c_str(), spoilt), 0);
         }
         if (row.How == Spoil::Unreadable || row.How == Spoil::OthersWrite ||
-            row.How == Spoil::Many || row.How == Spoil::Shared) {
+            row.How == Spoil::Many || row.How == Spoil::Shared || row.How == Spoil::RootsWritable) {
             ASSERT_EQ(chmod(path.c_str(), spoilt), 0);
         }
-        Korvas second(home.Path(), {"-control_port", "0"},
-                      row.How == Spoil::Unreadable ? Reading::ByModesOnly
-                      : row.How == Spoil::Roots    ? Reading::AsNobody
-                                                   : Reading::AsTheUser);
+        if (row.How == Spoil::OthersInside || row.How == Spoil::LinkAndWritable) {
+            ASSERT_EQ(chmod(row.How == Spoil::OthersInside ? home.Path().c_str()
+                                                           : (home / "korva_user.hdx").c_str(),
+                            spoilt),
+                      0);
+        }
+        const Reading reading = row.How == Spoil::Unreadable ? Reading::ByModesOnly
+                                : asNobody                   ? Reading::AsNobody
+                                                             : Reading::AsTheUser;
+        Korvas second(named, {"-control_port", "0"}, reading);
         const int status = second.Wait();
-        chmod(path.c_str(), 0700);
+        if (row.Mend == nullptr) {
+            chmod(path.c_str(), 0700);
+        }
         if (status == kRightsKept) {
             GTEST_SKIP() << "the service cannot be made to read by file modes only";
         }
@@ -481,19 +565,30 @@ TEST_F(ConsoleRunTest, AStartOnAFileItCannotUseSaysWhichAndWhyInWordsAndChangesN
         const std::string& output = second.Rest();
         std::vector<std::string> texts = {row.Before + path + row.After, row.Failure};
         for (const char* file : row.AlsoNamed) {
-            texts.push_back(row.Before + (home / file) + row.After);
+            texts.push_back(row.Before + (named + "/" + file) + row.After);
         }
-        for (const std::string& text : texts) {
-            bool found = false;
-            std::istringstream lines(output);
-            for (std::string line; std::getline(lines, line);) {
-                found =
-                    found || (line.rfind("ERR ", 0) == 0 && line.find(text) != std::string::npos);
-            }
-            EXPECT_TRUE(found) << "no error line holds \"" << text << "\" in:\n" << output;
+        for (std::string& text : texts) {
+            const size_t at = text.find("{home}");
+            text = at == std::string::npos ? text : text.replace(at, 6, home.Path());
+            EXPECT_TRUE(SaysAll(output, "ERR ", {text}))
+                << "no error line holds \"" << text << "\" in:\n"
+                << output;
         }
         EXPECT_EQ(CodesWithoutWords(output), std::vector<std::string>()) << output;
         EXPECT_NE(output.find("korvas: stopped after an error"), std::string::npos) << output;
+        // What the start says mends it all, at once.
+        const std::string command = row.Mend == nullptr ? "" : MendAfter(output, row.Mend);
+        if (command.empty()) {
+            EXPECT_EQ(row.Mend, nullptr) << "no mend in:\n" << output;
+            continue;
+        }
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        Korvas third(named, {"-control_port", "0"}, reading);
+        EXPECT_NE(third.WaitFor(" I ", "Initialization Completed"), "")
+            << "after " << command << ":\n"
+            << AllOutput(third);
+        third.Signal(SIGTERM);
+        EXPECT_EQ(third.Wait(), 0);
     }
 }
 
