@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <sys/file.h>
@@ -149,10 +150,20 @@ int CreateTemporary(const std::string& path, std::string* name) {
     }
 }
 
-// Writes data to a new temporary file beside path and renames it over path; 0 or an errno
-// value. The temporary file is gone afterwards whatever happens, and so are those of earlier
-// writers of path that died before their rename.
-int ReplaceFile(const std::string& path, const std::string& folder, const void* data, size_t size) {
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// Fills a new temporary file and syncs it; 0 or an errno value.
+using Filler = std::function<int(int fd)>;
+
+// Has fill write a new temporary file beside path and renames it over path; 0 or an errno
+// value. A name made for the old file keeps it as it was: nothing is written through it. The
+// temporary file is gone afterwards whatever happens, and so are those of earlier writers of
+// path that died before their rename.
+int ReplaceFileWith(const std::string& path, const Filler& fill) {
+    const std::string folder = FolderOf(path);
     const size_t slash = path.rfind('/');
     RemoveAbandonedTemporaries(slash == std::string::npos ? path : path.substr(slash + 1), folder);
     std::string name;
@@ -160,7 +171,7 @@ int ReplaceFile(const std::string& path, const std::string& folder, const void* 
     if (fd < 0) {
         return errno;
     }
-    int code = FillTemporary(fd, data, size);
+    int code = fill(fd);
     if (code == 0 && ::rename(name.c_str(), path.c_str()) != 0) {
         code = errno;
     }
@@ -175,12 +186,8 @@ int ReplaceFile(const std::string& path, const std::string& folder, const void* 
     return SyncFolder(folder);
 }
 
-// Whether the open file has a name besides the one it was opened by: a hard link made by a copy
-// of the folder (cp -al, a backup) or by anyone who could link it. Writing through either name
-// changes what both hold.
-bool HasOtherNames(int fd) {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && info.st_nlink > 1;
+int ReplaceFile(const std::string& path, const void* data, size_t size) {
+    return ReplaceFileWith(path, [&](int fd) { return FillTemporary(fd, data, size); });
 }
 
 void SayReplaced(const char* path) {
@@ -209,42 +216,22 @@ int ReadStart(int fd, uint64_t keep, std::string* bytes) {
     return 0;
 }
 
-bool IsSameFile(int fd, int other) {
-    struct stat one {};
-    struct stat two {};
-    return ::fstat(fd, &one) == 0 && ::fstat(other, &two) == 0 && one.st_dev == two.st_dev &&
-           one.st_ino == two.st_ino;
+// Whether the file has a name besides the one it was opened by: a hard link made by a copy of
+// the folder (cp -al, a backup) or by anyone who could link it. Writing through either name
+// changes what both hold.
+bool HasOtherNames(const struct stat& info) {
+    return info.st_nlink > 1;
 }
 
-// The first keep bytes of the file open as fd, read through a descriptor of its own at path:
-// fd may be open for writing only. 0 or an errno value; SCA_FILE_ERROR_HARD_LINK when path
-// names another file by now.
-int ReadStartAt(const char* path, int fd, uint64_t keep, std::string* bytes) {
-    if (keep == 0) {
-        bytes->clear();
-        return 0;
-    }
-    uint32_t error = 0;
-    const int reader = SCA_OpenRegularFile(path, O_RDONLY, SCA_Links::Refuse, &error);
-    if (reader < 0) {
-        return static_cast<int>(error);
-    }
-    const int code = IsSameFile(fd, reader) ? ReadStart(reader, keep, bytes)
-                                            : static_cast<int>(SCA_FILE_ERROR_HARD_LINK);
-    ::close(reader);
-    return code;
-}
-
-// Gives path a file of its own holding the first keep bytes of the file open as fd, which has
-// other names: those keep the file as it is. 0 or an errno value.
-int DetachName(const char* path, int fd, uint64_t keep) {
+// Appends data to the file at path, open as fd with size bytes and other names, as a new file
+// of path's own holding those bytes and data; the other names keep the file as it is. 0 or an
+// errno value.
+int AppendAsOwnFile(const char* path, int fd, off_t size, const void* data, size_t count) {
     std::string bytes;
-    const std::string target = path;
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    int code = ReadStartAt(path, fd, keep, &bytes);
+    int code = ReadStart(fd, static_cast<uint64_t>(size), &bytes);
     if (code == 0) {
-        code = ReplaceFile(target, folder, bytes.data(), bytes.size());
+        bytes.append(static_cast<const char*>(data), count);
+        code = ReplaceFile(path, bytes.data(), bytes.size());
     }
     if (code == 0) {
         SayReplaced(path);
@@ -252,33 +239,29 @@ int DetachName(const char* path, int fd, uint64_t keep) {
     return code;
 }
 
-// Opens the regular file at path for writing in place (as SCA_OpenRegularFile does, links
-// refused), first giving path a file of its own when the file has other names: the first keep
-// bytes are copied into it, or all of them when keep is the file's size or more. The
-// descriptor, or -1 with the code in error.
-int OpenOwnName(const char* path, int flags, uint64_t keep, uint32_t* error) {
-    int fd = SCA_OpenRegularFile(path, flags, SCA_Links::Refuse, error);
-    if (fd < 0 || !HasOtherNames(fd)) {
-        return fd;
-    }
-    struct stat info {};
-    int code = ::fstat(fd, &info) != 0 ? errno : 0;
-    if (code == 0) {
-        code = DetachName(path, fd, std::min<uint64_t>(keep, static_cast<uint64_t>(info.st_size)));
-    }
-    ::close(fd);
+// Appends data to the file at path, open as fd with size bytes and no other name, and syncs it;
+// 0 or an errno value. A write that fails part-way cuts the file back to size.
+int AppendInPlace(const char* path, int fd, off_t size, const void* data, size_t count) {
+    const int code = WriteAll(fd, data, count);
     if (code != 0) {
-        SetError(error, code);
-        return -1;
+        // No part of a record may stay behind for a later one to follow.
+        while (::ftruncate(fd, size) != 0 && errno == EINTR) {
+        }
+        return code;
     }
-    fd = SCA_OpenRegularFile(path, flags, SCA_Links::Refuse, error);
-    if (fd >= 0 && HasOtherNames(fd)) {
-        // Linked again meanwhile: whoever does that owns the folder, and is not written for.
-        ::close(fd);
-        SetError(error, static_cast<int>(SCA_FILE_ERROR_HARD_LINK));
-        return -1;
+    // A name made between the look at the names and the write shares what was written, and no
+    // call makes the two one step; whoever made it is told. Its mode is that name's too.
+    struct stat after {};
+    if (::fstat(fd, &after) == 0 && HasOtherNames(after)) {
+        SCA_GetReportFunction(__FILE__, __LINE__)(
+            SCA_LEVEL_WARNING,
+            "%s was given another name (a hard link) as %zu bytes were added to it: that name "
+            "may hold them too, and nothing written later",
+            path, count);
+    } else {
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
     }
-    return fd;
+    return ::fdatasync(fd) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -378,13 +361,11 @@ int SCA_WriteFileAtomic(const char* path, const void* data, size_t size, uint32_
         return 0;
     }
     const std::string target = path != nullptr ? path : "";
-    const size_t slash = target.rfind('/');
     if (target.empty() || target.back() == '/' || (data == nullptr && size > 0)) {
         SetError(error, EINVAL);
         return 0;
     }
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const int code = ReplaceFile(target, folder, data, size);
+    const int code = ReplaceFile(target, data, size);
     if (code != 0) {
         SetError(error, code);
         return 0;
@@ -425,9 +406,17 @@ int AllocateRoom(int fd, uint64_t size, const struct stat& info) {
     return code;
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+// Gives path, whose file has other names, a new reserve of size bytes of its own; the other
+// names keep the file as it is. 0 or an errno value.
+int ReserveAsOwnFile(const char* path, uint64_t size) {
+    const int code = ReplaceFileWith(path, [size](int fd) {
+        struct stat info {};
+        return ::fstat(fd, &info) != 0 ? errno : AllocateRoom(fd, size, info);
+    });
+    if (code == 0) {
+        SayReplaced(path);
+    }
+    return code;
 }
 
 // Writes data over the start of the reserve open as fd and cuts it there, synced; 0 or an errno
@@ -466,16 +455,22 @@ int SCA_ReserveRoom(const char* path, uint64_t size, uint32_t* error) {
         }
     }
     const bool existed = SCA_IsFileExists(path) != 0;
-    const int fd = OpenOwnName(path, O_WRONLY | O_CREAT, 0, error);
+    const int fd = SCA_OpenRegularFile(path, O_WRONLY | O_CREAT, SCA_Links::Refuse, error);
     if (fd < 0) {
         return 0;
     }
     struct stat info {};
-    int code = ::fstat(fd, &info) != 0 ? errno : AllocateRoom(fd, size, info);
+    int code = ::fstat(fd, &info) != 0 ? errno : 0;
+    const bool shared = code == 0 && HasOtherNames(info);
+    if (code == 0 && !shared) {
+        code = AllocateRoom(fd, size, info);
+    }
     if (::close(fd) != 0 && code == 0) {
         code = errno;
     }
-    if (code != 0) {
+    if (shared) {
+        code = ReserveAsOwnFile(path, size);
+    } else if (code != 0) {
         // Part of the room may be allocated: a reserve that is not whole is not kept.
         ::unlink(path);
     } else if (!existed) {
@@ -546,32 +541,23 @@ int SCA_AppendFileSynced(const char* path, const void* data, size_t size, uint32
         return 0;
     }
     const bool existed = SCA_IsFileExists(path) != 0;
-    const int fd = OpenOwnName(path, O_WRONLY | O_CREAT | O_APPEND,
-                               std::numeric_limits<uint64_t>::max(), error);
+    const int fd = SCA_OpenRegularFile(path, O_RDWR | O_CREAT | O_APPEND, SCA_Links::Refuse, error);
     if (fd < 0) {
         return 0;
     }
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
     struct stat before {};
     int code = ::fstat(fd, &before) != 0 ? errno : 0;
+    const bool shared = code == 0 && HasOtherNames(before);
     if (code == 0) {
-        code = WriteAll(fd, data, size);
-        if (code != 0) {
-            // No part of a record may stay behind for a later one to follow.
-            while (::ftruncate(fd, before.st_size) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    if (code == 0 && ::fdatasync(fd) != 0) {
-        code = errno;
+        code = shared ? AppendAsOwnFile(path, fd, before.st_size, data, size)
+                      : AppendInPlace(path, fd, before.st_size, data, size);
     }
     if (::close(fd) != 0 && code == 0) {
         code = errno;
     }
-    if (code == 0 && !existed) {
-        const std::string target = path;
-        const size_t slash = target.rfind('/');
-        code = SyncFolder(slash == std::string::npos ? "." : target.substr(0, slash + 1));
+    // A new file that replaced a shared one is in its folder already.
+    if (code == 0 && !existed && !shared) {
+        code = SyncFolder(FolderOf(path));
     }
     if (code != 0) {
         SetError(error, code);
@@ -580,31 +566,26 @@ int SCA_AppendFileSynced(const char* path, const void* data, size_t size, uint32
     return 1;
 }
 
-int SCA_TruncateFileSynced(const char* path, uint64_t size, uint32_t* error) {
-    if (path == nullptr) {
+int SCA_EmptyFileSynced(const char* path, uint32_t* error) {
+    if (path == nullptr || path[0] == '\0') {
         SetError(error, EINVAL);
         return 0;
     }
     uint32_t opened = 0;
-    const int fd = OpenOwnName(path, O_WRONLY, size, &opened);
+    const int fd = SCA_OpenRegularFile(path, O_RDONLY, SCA_Links::Refuse, &opened);
+    if (fd < 0 && opened == ENOENT) {
+        return 1;
+    }
     if (fd < 0) {
-        if (opened == ENOENT && size == 0) {
-            return 1;
-        }
         SetError(error, static_cast<int>(opened));
         return 0;
     }
-    int code = 0;
-    while (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
-        if (errno != EINTR) {
-            code = errno;
-            break;
-        }
-    }
-    if (code == 0 && ::fsync(fd) != 0) {
-        code = errno;
-    }
+    struct stat info {};
+    int code = ::fstat(fd, &info) != 0 ? errno : 0;
     ::close(fd);
+    if (code == 0 && info.st_size != 0) {
+        code = ReplaceFile(path, nullptr, 0);
+    }
     if (code != 0) {
         SetError(error, code);
         return 0;

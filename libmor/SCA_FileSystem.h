@@ -8,10 +8,13 @@
 // Files and folders. Error out-parameters receive errno values; every operation answers
 // nonzero on success.
 //
-// The operations that write a file in place (SCA_ReserveRoom, SCA_AppendFileSynced,
-// SCA_TruncateFileSynced) never change a file that has another name (a hard link, as a copy of
-// the folder by `cp -al` leaves): they first replace the name with a file of its own holding
-// what the write keeps, and report so at level 4; the other name keeps the file as it was.
+// A file that has another name (a hard link, as a copy of the folder by `cp -al` leaves) is
+// never written through: SCA_AppendFileSynced and SCA_ReserveRoom give its name a new file
+// instead, holding what the write makes, renamed over it, and report so at level 4; the other
+// name keeps the file as it was. SCA_WriteFileIntoReserve, whose point is to need no new room,
+// refuses such a reserve. What no call can promise: a name made between an operation's look at
+// the names and its write in place shares that one write (SCA_AppendFileSynced reports it when
+// it sees it), and nothing after it.
 // Replacing operations rename a new file over the name, which leaves other names alone.
 
 int SCA_IsFileExists(const char* path); // a regular file (or a link to one)
@@ -89,9 +92,10 @@ void SCA_RemoveAbandonedTemporaries(const char* folder);
 // SCA_WriteFileAtomic under its test hook.
 int SCA_AppendFileSynced(const char* path, const void* data, size_t size, uint32_t* error);
 
-// Cuts the regular file at path (never a link) to size bytes and syncs it; a missing file is
-// fine when size is 0.
-int SCA_TruncateFileSynced(const char* path, uint64_t size, uint32_t* error);
+// Leaves the regular file at path (never a link) empty, synced: one that holds anything is
+// replaced by a new empty file, never cut in place, so that another name of it keeps all it
+// held, however late that name was made. A missing file stays missing.
+int SCA_EmptyFileSynced(const char* path, uint32_t* error);
 
 // Reads a whole regular file into out (replacing its content), opened as SCA_OpenRegularFile
 // does. A file larger than maxSize is refused with EFBIG before any of it is read.

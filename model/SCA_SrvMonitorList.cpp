@@ -344,7 +344,7 @@ int SCA_SrvMonitorList::Save() {
     NoteFileSize();
     // A crash before the journal is emptied leaves changes the file holds already: replaying
     // them over it gives the same monitors.
-    if (!JournalPath(path, sizeof(path)) || !SCA_TruncateFileSynced(path, 0, &error)) {
+    if (!JournalPath(path, sizeof(path)) || !SCA_EmptyFileSynced(path, &error)) {
         SCA_GetReportFunction(__FILE__, __LINE__)(
             SCA_LEVEL_ERROR, "SCA_SrvMonitorList::Save: cannot empty the journal (ERR:%u) - %s",
             error, SCA_ErrorText(error).Get());

@@ -2,8 +2,8 @@
 // Changes are answered as done only once stored: with every file write failing (a full disk),
 // each change a client makes is answered ERR and leaves the service as it was, in memory and on
 // disk; a report that cannot be stored waits, shows, and is stored once the disk takes it; a
-// stop on a full disk keeps such reports in the room kept for them; and a stop that cannot save
-// says so.
+// stop on a full disk keeps such reports in the room kept for them; a stop that cannot save
+// says so; and a backup that links the folder's files meanwhile costs no change.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -13,7 +13,9 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -167,6 +169,42 @@ TEST_F(StoredChangesTest, AChangeThatCannotBeStoredIsAnsweredErrAndUndone) {
     ASSERT_EQ(1, monitors->GetMonitor(kept, &onDisk));
     EXPECT_STREQ("Kept", onDisk->GetDescription());
     EXPECT_EQ(1u, onDisk->GetProfile()->GetCounterList()->Count());
+}
+
+TEST_F(StoredChangesTest, ABackupLinkingTheJournalMeanwhileCostsNoChangeAndTakesNothingOfALink) {
+    const std::string journal =
+        std::string(m_Ctrl.GetMonitorList()->GetConfigDir()) + "/" + SCA_SRV_MONITORS_JOURNAL;
+    korvanta_test::TempDir links;
+    std::vector<off_t> made; // the size of each link when it was made
+    std::atomic<bool> done{false};
+    std::thread backup([&] {
+        while (!done.load()) {
+            const std::string name = links / std::to_string(made.size());
+            struct stat info {};
+            if (::link(journal.c_str(), name.c_str()) == 0 && ::stat(name.c_str(), &info) == 0) {
+                made.push_back(info.st_size);
+            }
+        }
+    });
+    // Enough changes for the journal to be emptied into the monitors file a few times.
+    constexpr uint32_t kChanges = 150;
+    for (uint32_t n = 0; n < kChanges; ++n) {
+        uint32_t id = 0;
+        EXPECT_EQ(1, m_Client.AddMonitor(SCA_SRV_MONITOR_COUNTERS, 0, "Linked", &id)) << n;
+    }
+    done = true;
+    backup.join();
+    EXPECT_EQ(kChanges, StoredMonitors()->Count()) << "a change was lost";
+    // A link made as a change was appended holds it too, which the service says; no link
+    // loses what it held.
+    uint32_t grew = 0;
+    for (size_t n = 0; n < made.size(); ++n) {
+        struct stat now {};
+        ASSERT_EQ(0, ::stat((links / std::to_string(n)).c_str(), &now));
+        ASSERT_GE(now.st_size, made[n]) << "link " << n << " of " << made.size();
+        grew += now.st_size > made[n] ? 1 : 0;
+    }
+    EXPECT_TRUE(grew == 0 || m_Reports.Count(SCA_LEVEL_WARNING, "may hold them too") > 0) << grew;
 }
 
 TEST_F(StoredChangesTest, AReportThatCannotBeStoredWaitsShowsAndIsStoredLater) {
