@@ -198,6 +198,8 @@ public:
     // The program ends: every session's call in flight fails at once (its connection is shut
     // down) and no call is made from now on. On the GUI thread.
     static void EndAll();
+    // The same for this session alone (a viewer whose user cancelled its login).
+    void End();
 
     // Ends the session after its connection failed: reports and signals once, then closes.
     void HandleLostConnection();
