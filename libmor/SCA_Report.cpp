@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "libmor/SCA_QuietReports.h"
 #include "libmor/SCA_ReportText.h"
 #include "libmor/SCA_String.h"
 #include "libmor/SCA_Time.h"
@@ -42,6 +43,9 @@ void SCA_SetErrorCallback(SCA_ErrorCallback callback, void* context) {
 }
 
 void SCA_ReportFunction::operator()(uint32_t level, const char* format, ...) const {
+    if (SCA_QuietReports::IsActive()) {
+        return;
+    }
     tagSCA_ERROR_DESCR record{};
     record.Level = level;
     record.AbsTime = SCA_GetAbsTime();

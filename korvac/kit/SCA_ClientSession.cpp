@@ -69,10 +69,14 @@ SCA_ClientSession::~SCA_ClientSession() {
 
 void SCA_ClientSession::EndAll() {
     for (SCA_ClientSession* session : Sessions()) {
-        session->m_Ended = true;
-        if (session->m_Client != nullptr) {
-            session->m_Client->GetNetTransport()->Shutdown();
-        }
+        session->End();
+    }
+}
+
+void SCA_ClientSession::End() {
+    m_Ended = true;
+    if (m_Client != nullptr) {
+        m_Client->GetNetTransport()->Shutdown();
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "korvac/kit/SCA_InputGate.h"
 #include "libmor/SCA_HeapGiveBack.h"
+#include "libmor/SCA_QuietReports.h"
 #include "libtez/SCA_KorvantaInterface.h"
 
 // The client's one connection to a service, which every window reaches it through. It owns the
@@ -141,6 +142,30 @@ public:
             [done = std::move(done), result](int ok) { done(ok, *result); });
     }
 
+    // A live window's polls, whose failure the window tells itself in its own words ("Cannot
+    // update monitor status.") as it closes: what the client object reports of the failed call
+    // (the service's refusal, a reply it cannot read) is kept back, so that one failure is one
+    // message, not a second box in a viewer or a line in the main window's log besides. A lost
+    // connection follows the rule above all the same.
+    template <typename Call>
+    int WindowPoll(Call&& call) {
+        return Poll([&call](SCA_KorvantaInterface& client) {
+            const SCA_QuietReports quiet;
+            return call(client);
+        });
+    }
+    template <typename Result>
+    int AskWindowPoll(QObject* context, std::function<int(SCA_KorvantaInterface&, Result&)> fetch,
+                      std::function<void(int ok, Result& result)> done) {
+        return Ask<Result>(
+            context,
+            [fetch = std::move(fetch)](SCA_KorvantaInterface& client, Result& result) {
+                const SCA_QuietReports quiet;
+                return fetch(client, result);
+            },
+            std::move(done));
+    }
+
     // A step of connecting (login, server info): call(client) with the command time-out, on the
     // network thread, without the rule above; the step's caller says what failed.
     template <typename Call>
@@ -173,6 +198,8 @@ public:
     // The program ends: every session's call in flight fails at once (its connection is shut
     // down) and no call is made from now on. On the GUI thread.
     static void EndAll();
+    // The same for this session alone (a viewer whose user cancelled its login).
+    void End();
 
     // Ends the session after its connection failed: reports and signals once, then closes.
     void HandleLostConnection();

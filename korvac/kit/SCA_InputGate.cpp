@@ -6,12 +6,14 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSizeGrip>
 #include <QSplitterHandle>
 #include <QTextEdit>
 #include <QWidget>
+#include <QWindow>
 
 void SCA_InputGate::Open() {
     if (m_Opened++ == 0 && QCoreApplication::instance() != nullptr) {
@@ -39,6 +41,60 @@ void SCA_InputGate::Close() {
         }
     }
     m_Closed.clear();
+}
+
+namespace {
+
+// The property of a window whose input the gate lets through.
+constexpr const char* kLetThrough = "korvantaInputLetThrough";
+
+} // namespace
+
+void SCA_InputGate::LetThrough(QWidget* window) {
+    window->setProperty(kLetThrough, true);
+}
+
+bool SCA_InputGate::PassesThrough(const QObject* receiver, const QEvent* event) {
+    if (receiver == nullptr || !receiver->isWidgetType()) {
+        return false;
+    }
+    const auto* widget = static_cast<const QWidget*>(receiver);
+    if (widget->window()->property(kLetThrough).toBool()) {
+        return true;
+    }
+    return event->type() != QEvent::Close && !widget->isEnabled();
+}
+
+QObject* SCA_InputGate::InputTarget(QObject* receiver, const QEvent* event) {
+    auto* window = qobject_cast<QWindow*>(receiver);
+    if (window == nullptr) {
+        return receiver;
+    }
+    QWidget* top = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window) {
+            top = widget;
+            break;
+        }
+    }
+    if (top == nullptr) {
+        return receiver;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        QWidget* under = top->childAt(static_cast<const QMouseEvent*>(event)->position().toPoint());
+        return under != nullptr ? under : top;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr && focus->window() == top ? focus : top;
+    }
+    default:
+        return receiver;
+    }
 }
 
 bool SCA_InputGate::IsPassive(const QObject* receiver) {
@@ -85,7 +141,11 @@ bool SCA_InputGate::Acts(QObject* receiver, const QEvent* event) {
 }
 
 bool SCA_InputGate::eventFilter(QObject* watched, QEvent* event) {
-    if (m_Opened == 0 || !Acts(watched, event)) {
+    if (m_Opened == 0) {
+        return false;
+    }
+    QObject* target = InputTarget(watched, event);
+    if (!Acts(target, event) || PassesThrough(target, event)) {
         return false;
     }
     if (event->type() == QEvent::Close) {

@@ -25,13 +25,24 @@ public:
 
     // Whether event to receiver acts: held while the gate is open.
     static bool Acts(QObject* receiver, const QEvent* event);
+    // The input of window and its widgets is never held: for a window that shows while a call
+    // waits and whose one command ends that wait (a cancel), which is safe inside it.
+    static void LetThrough(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The widget that event to receiver is for. The windowing system's mouse and key input
+    // reaches a window (a QWindow) first, which hands it on to the widget under the mouse or
+    // with the focus: that widget decides, at the window as when the event reaches it.
+    static QObject* InputTarget(QObject* receiver, const QEvent* event);
     // Receivers that only edit, scroll or resize: their clicks and typed keys go through.
     static bool IsPassive(const QObject* receiver);
+    // Input that is not held: to a window let through, or to a widget that is disabled now,
+    // which takes none (held, it would act once the widget is enabled again, on what the user
+    // could not click when they did). A disabled window's closing is held all the same.
+    static bool PassesThrough(const QObject* receiver, const QEvent* event);
 
     struct Held {
         QPointer<QObject> Receiver;

@@ -198,7 +198,7 @@ int SCA_LiveWindow::PollFailed() {
     const QPointer<QWidget> over(running ? this : parentWidget());
     m_Session->AfterCall([window, over, running] {
         SCA_ShowMessageBox(over, SCA_LEVEL_INFO, QStringLiteral("Message"),
-                           QStringLiteral("Cannot update monitor status."));
+                           QString::fromLatin1(kPollFailedText));
         if (running && window != nullptr) {
             window->reject();
         }

@@ -40,6 +40,8 @@ public:
 
     // What a command that is not in this version says on its disabled entries.
     static constexpr const char* kNotAvailableText = "Not available in this version";
+    // What a window says as it closes after a failed poll.
+    static constexpr const char* kPollFailedText = "Cannot update monitor status.";
 
     // Ends the polls of the timer.
     int StopProcess();
@@ -111,7 +113,7 @@ protected:
     void AskPoll(std::function<int(SCA_KorvantaInterface&, Poll&)> fetch,
                  std::function<int(Poll&)> show) {
         const uint64_t shown = m_PollsShown;
-        const int asked = m_Session->Ask<Poll>(
+        const int asked = m_Session->AskWindowPoll<Poll>(
             this, std::move(fetch), [this, shown, show = std::move(show)](int ok, Poll& poll) {
                 if (m_Holds > 0) {
                     return;

@@ -323,6 +323,11 @@ void SCA_MainConnection::Tick(uint32_t tickCount) {
 }
 
 void SCA_MainConnection::DefaultConnect() {
+    // The user is choosing where to connect: a saved login that got in meanwhile would leave
+    // the Connect dialog open over a connected window. The tries go on once it is closed.
+    if (m_ConnectDialogOpen) {
+        return;
+    }
     // A call in flight runs the event loop while it waits: the attempt comes again later.
     if (m_Context.Session->IsWaiting()) {
         m_ReconnectTimer->start();

@@ -132,8 +132,18 @@ QToolBar* SCA_MainMenus::BuildToolBar() {
         action->setToolTip(QString::fromLatin1(tip));
         return action;
     };
-    Wire(button("Connect", "Connect to Korvanta Server"), m_Targets.Connection,
-         &SCA_MainConnection::ConnectToServer);
+    QAction* connectButton = button("Connect", "Connect to Korvanta Server");
+    Wire(connectButton, m_Targets.Connection, &SCA_MainConnection::ConnectToServer);
+    // A click while a login waits for its answer (a service may hold it for half a minute)
+    // would open the dialog once the login got in, over the connected window: the button takes
+    // none meanwhile.
+    const auto enable = [connectButton](bool enabled) {
+        return [connectButton, enabled] { connectButton->setEnabled(enabled); };
+    };
+    SCA_MainConnection* connection = m_Targets.Connection;
+    QObject::connect(connection, &SCA_MainConnection::LoggingIn, connectButton, enable(false));
+    QObject::connect(connection, &SCA_MainConnection::LoggedIn, connectButton, enable(true));
+    QObject::connect(connection, &SCA_MainConnection::Reset, connectButton, enable(true));
     toolBar->addSeparator();
     QAction* add = button("Add", "Add Monitor");
     auto* addMenu = new QMenu(window);

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "korvac/kit/SCA_ClientSession.h"
+#include "korvac/kit/SCA_LiveWindow.h"
 #include "korvac/monitor/SCA_MonitorReportSave.h"
 #include "libmor/SCA_Report.h"
 #include "libmor/SCA_System.h"
@@ -22,6 +23,7 @@
 #include "model/SCA_TezCounterList.h"
 #include "model/SCA_TezCounterMeta.h"
 #include "model/SCA_TezRepStatus.h"
+#include "net/SCA_NetCommandChannel.h"
 
 namespace {
 
@@ -179,6 +181,8 @@ struct SCA_SrvCounterDlg::CounterPoll {
     uint32_t Count = 0;
     tagSCA_TEZ_COUNTER_STATUS Status{};
     std::vector<tagSCA_TEZ_SAMPLE> Samples;
+    // The service refused the poll: the monitor or its counter is gone.
+    bool Refused = false;
 };
 
 SCA_SrvCounterDlg::CounterPoll SCA_SrvCounterDlg::NextPoll() const {
@@ -190,13 +194,17 @@ SCA_SrvCounterDlg::CounterPoll SCA_SrvCounterDlg::NextPoll() const {
 
 int SCA_SrvCounterDlg::FetchPoll(SCA_KorvantaInterface& client, uint32_t monitorId,
                                  uint32_t counterId, CounterPoll& poll) {
-    return client.GetCounterStatusEx(monitorId, counterId, poll.Since, poll.Count, &poll.Status,
-                                     &poll.Samples);
+    if (client.GetCounterStatusEx(monitorId, counterId, poll.Since, poll.Count, &poll.Status,
+                                  &poll.Samples)) {
+        return 1;
+    }
+    poll.Refused = client.GetLastFailure() == SCA_NetCallFailure::Refused;
+    return 0;
 }
 
 int SCA_SrvCounterDlg::UpdateCounter(int redraw) {
     CounterPoll poll = NextPoll();
-    if (!m_Session->Poll([&](SCA_KorvantaInterface& client) {
+    if (!m_Session->WindowPoll([&](SCA_KorvantaInterface& client) {
             return FetchPoll(client, m_MonitorId, m_CounterId, poll);
         })) {
         return 0;
@@ -213,7 +221,7 @@ void SCA_SrvCounterDlg::ShowPoll(CounterPoll& poll, int redraw) {
 
 void SCA_SrvCounterDlg::AskUpdate() {
     const uint64_t shown = m_PollsShown;
-    const int asked = m_Session->Ask<CounterPoll>(
+    const int asked = m_Session->AskWindowPoll<CounterPoll>(
         this,
         [monitorId = m_MonitorId, counterId = m_CounterId,
          next = NextPoll()](SCA_KorvantaInterface& client, CounterPoll& poll) {
@@ -229,20 +237,24 @@ void SCA_SrvCounterDlg::AskUpdate() {
                 ShowPoll(poll, 0);
                 return;
             }
-            PollFailed();
+            PollFailed(poll.Refused);
         });
     if (!asked) {
-        PollFailed();
+        PollFailed(false);
     }
 }
 
-void SCA_SrvCounterDlg::PollFailed() {
+void SCA_SrvCounterDlg::PollFailed(bool gone) {
     StopProcess();
+    // Only the service's own answer tells that the monitor is gone: a connection lost, or a
+    // service that did not answer in time, says no such thing of a monitor that may well be
+    // there still.
+    const QString text = gone ? QStringLiteral("The selected monitor no longer exists.")
+                              : QString::fromLatin1(SCA_LiveWindow::kPollFailedText);
     // Said once the poll's answer is handed over; the window closes after it.
     const QPointer<SCA_SrvCounterDlg> window(this);
-    m_Session->AfterCall([window] {
-        SCA_ShowMessageBox(window, SCA_LEVEL_INFO, QStringLiteral("Message"),
-                           QStringLiteral("The selected monitor no longer exists."));
+    m_Session->AfterCall([window, text] {
+        SCA_ShowMessageBox(window, SCA_LEVEL_INFO, QStringLiteral("Message"), text);
         if (window != nullptr) {
             window->reject();
         }

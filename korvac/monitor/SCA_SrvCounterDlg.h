@@ -66,7 +66,9 @@ private:
     // The timer's poll: asked, and shown when it comes; one that failed, or that cannot be
     // asked as the session was lost meanwhile, closes the window.
     void AskUpdate();
-    void PollFailed();
+    // Stops the polls, says why and closes: gone when the service answered that the monitor or
+    // its counter is no more, else the connection failed or the service did not answer.
+    void PollFailed(bool gone);
 
     SCA_WindowContext m_Context;
     SCA_TezConfig* m_ProductConfig;

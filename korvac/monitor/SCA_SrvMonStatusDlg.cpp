@@ -161,7 +161,7 @@ SCA_SrvMonStatusDlg::StatusPoll SCA_SrvMonStatusDlg::NextPoll() const {
 
 int SCA_SrvMonStatusDlg::PollOnce() {
     StatusPoll poll = NextPoll();
-    if (!m_Session->Poll([&poll, this](SCA_KorvantaInterface& client) {
+    if (!m_Session->WindowPoll([&poll, this](SCA_KorvantaInterface& client) {
             return client.GetMonitorStatusEx(m_MonitorId, poll.CounterId, poll.Since, poll.Range,
                                              &poll.Status);
         })) {
@@ -237,7 +237,7 @@ void SCA_SrvMonStatusDlg::ShowCounts(const SCA_KorvantaInterface::MonitorStatus&
 int SCA_SrvMonStatusDlg::ReloadProfile() {
     uint32_t type = 0;
     uint32_t countersStatusId = 0;
-    if (!m_Session->Poll([&](SCA_KorvantaInterface& client) {
+    if (!m_Session->WindowPoll([&](SCA_KorvantaInterface& client) {
             return client.GetMonitorProfile(m_MonitorId, &type, &countersStatusId, &m_Profile);
         })) {
         return 0;

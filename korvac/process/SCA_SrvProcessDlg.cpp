@@ -208,7 +208,7 @@ int SCA_SrvProcessDlg::FetchPoll(SCA_KorvantaInterface& client, uint32_t monitor
 
 int SCA_SrvProcessDlg::PollOnce() {
     CountersPoll poll = NextPoll();
-    if (!m_Session->Poll([&](SCA_KorvantaInterface& client) {
+    if (!m_Session->WindowPoll([&](SCA_KorvantaInterface& client) {
             return FetchPoll(client, m_MonitorId, m_ProcessId, poll);
         })) {
         return PollFailed();

@@ -139,7 +139,7 @@ int SCA_SrvProcessListDlg::PollOnce() {
     ListPoll poll;
     poll.LogFrom = m_LastLogItemId;
     poll.Status.Processes.swap(m_PollRows);
-    if (!m_Session->Poll(
+    if (!m_Session->WindowPoll(
             [&](SCA_KorvantaInterface& client) { return FetchPoll(client, m_MonitorId, poll); })) {
         return PollFailed();
     }

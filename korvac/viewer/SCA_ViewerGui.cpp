@@ -13,6 +13,7 @@
 
 #include "korvac/kit/ParseMainCommandLine.h"
 #include "korvac/kit/SCA_ClientSession.h"
+#include "korvac/viewer/SCA_LoginSign.h"
 #include "korvac/viewer/SCA_ViewerProcess.h"
 #include "libmor/SCA_String.h"
 #include "libtez/SCA_KorvantaInterface.h"
@@ -220,13 +221,12 @@ int SCA_ViewerGui::ConnectToServer(const char* host, uint16_t port, const char* 
                static_cast<long>(port));
         return 0;
     }
-    uint32_t status = 0;
-    if (!m_Session->Step([&](SCA_KorvantaInterface& connection) {
-            return connection.Login(user, password, &status);
-        }) ||
-        status != SCA_KORVANTA_LOGGED_IN) {
+    const Login login = LogIn(host, user, password);
+    if (login != Login::Done) {
         Disconnect();
-        report(SCA_LEVEL_ERROR, "Cannot login to Korvanta Server @ %s as %s", host, user);
+        if (login == Login::Failed) {
+            report(SCA_LEVEL_ERROR, "Cannot login to Korvanta Server @ %s as %s", host, user);
+        }
         return 0;
     }
     uint32_t productType = 0;
@@ -253,6 +253,21 @@ int SCA_ViewerGui::ConnectToServer(const char* host, uint16_t port, const char* 
     }
     m_Session->Announce();
     return 1;
+}
+
+SCA_ViewerGui::Login SCA_ViewerGui::LogIn(const char* host, const char* user,
+                                          const char* password) {
+    SCA_LoginSign sign(m_Session.get(), QString::fromUtf8(host), QString::fromUtf8(user));
+    PlaceWindow(&sign);
+    uint32_t status = 0;
+    const int answered = m_Session->Step([&](SCA_KorvantaInterface& connection) {
+        return connection.Login(user, password, &status);
+    });
+    // A cancel that met the answer on its way still ends the viewer, as the user asked.
+    if (sign.IsCancelled()) {
+        return Login::Cancelled;
+    }
+    return answered && status == SCA_KORVANTA_LOGGED_IN ? Login::Done : Login::Failed;
 }
 
 int SCA_ViewerGui::LoadServerConfig() {

@@ -38,7 +38,8 @@ class SCA_ClientSession;
 //
 // The password comes from "-password", else from the environment (KORVANTA_PASSWORD); a viewer
 // that has neither (one started from a desktop shortcut) asks with the connect dialog. There is
-// no default password.
+// no default password. A login the service holds shows a sign that the viewer is logging in,
+// whose Cancel ends the viewer without a box.
 class SCA_ViewerGui : public SCA_Object {
 public:
     // How long the viewer waits for the service to answer its connection.
@@ -125,6 +126,10 @@ protected:
     bool m_LoadingConfig = false;
 
 private:
+    enum class Login { Done, Failed, Cancelled };
+    // Logs in on the opened session; while the service keeps the answer, the viewer says that
+    // it is logging in, and the user may cancel (SCA_LoginSign.h).
+    Login LogIn(const char* host, const char* user, const char* password);
     // Asks for host, port, user name and password with the connect dialog; 0 when cancelled.
     int AskConnection(SCA_ViewerCommand::Target* target);
     // 0 (reported) when a text of the command line is too long for the viewer.

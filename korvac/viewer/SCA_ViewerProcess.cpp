@@ -68,7 +68,13 @@ int SCA_ViewerProcess::IsHeadless() {
 }
 
 void SCA_ViewerProcess::AnnounceWindow(const QWidget* window) {
-    if (IsHeadless() && window != nullptr) {
-        Say(QStringLiteral("showing \"%1\"").arg(window->windowTitle()));
+    if (window != nullptr) {
+        Announce(QStringLiteral("showing \"%1\"").arg(window->windowTitle()));
+    }
+}
+
+void SCA_ViewerProcess::Announce(const QString& text) {
+    if (IsHeadless()) {
+        Say(text);
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QString>
 #include <memory>
 
 class QWidget;
@@ -31,6 +32,8 @@ public:
     static int IsTerminating();
     // Names a shown window on standard error when headless.
     static void AnnounceWindow(const QWidget* window);
+    // Says what the viewer is doing on standard error when headless ("korvac: <text>").
+    static void Announce(const QString& text);
 
 private:
     std::unique_ptr<SCA_ModalHook> m_Hook;

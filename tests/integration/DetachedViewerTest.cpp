@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "../korvac/GuiTestSupport.h"
 #include "korvac/kit/SCA_ViewerCommand.h"
@@ -184,13 +185,28 @@ TEST_F(DetachedViewers, EachFormShowsItsWindowAndEndsWithItsExitCode) {
         EXPECT_EQ(viewer.Terminate(), 0) << viewer.Errors().toStdString();
     }
 
-    // The monitor deleted under its viewer: the window says so and closes, the viewer ends.
-    {
-        Viewer viewer(At(SCA_ViewerCommand::Kind::Monitor, monitor), password);
-        ASSERT_TRUE(viewer.WaitFor(QStringLiteral("showing \"Detached load\"")));
-        ASSERT_EQ(m_Probe.DeleteMonitor(monitor), 1);
+    // The monitor deleted under its viewer: the window says so in one box and closes, the
+    // viewer ends. The counter's window says that the monitor is gone, as the service answered.
+    const uint32_t alone = CounterMonitor("Counted alone", &cpu, &memory);
+    const std::pair<Target, QString> deleted[] = {
+        {At(SCA_ViewerCommand::Kind::Monitor, monitor),
+         QStringLiteral("korvac: Message: Cannot update monitor status.\n")},
+        {[&] {
+             Target target = At(SCA_ViewerCommand::Kind::Monitor, alone);
+             target.CounterId = cpu;
+             return target;
+         }(),
+         QStringLiteral("korvac: Message: The selected monitor no longer exists.\n")},
+    };
+    for (const auto& [target, told] : deleted) {
+        Viewer viewer(target, password);
+        ASSERT_TRUE(viewer.WaitFor(QStringLiteral("showing \""))) << viewer.Errors().toStdString();
+        ASSERT_EQ(m_Probe.DeleteMonitor(target.ObjectId), 1);
         EXPECT_EQ(viewer.Finish(), 0) << viewer.Errors().toStdString();
-        EXPECT_TRUE(viewer.Errors().contains(QStringLiteral("Cannot update monitor status.")))
+        EXPECT_TRUE(viewer.Errors().contains(told)) << viewer.Errors().toStdString();
+        EXPECT_EQ(viewer.Errors().count(QStringLiteral("korvac: Message: ")), 1)
+            << viewer.Errors().toStdString();
+        EXPECT_FALSE(viewer.Errors().contains(QStringLiteral("korvac: Error: ")))
             << viewer.Errors().toStdString();
     }
 

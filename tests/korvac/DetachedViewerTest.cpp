@@ -10,9 +10,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -25,6 +29,7 @@
 #include "korvac/kit/SCA_DetachedMenu.h"
 #include "korvac/kit/SCA_ViewerCommand.h"
 #include "korvac/main/SCA_DesktopShortcut.h"
+#include "korvac/viewer/SCA_LoginSign.h"
 #include "korvac/viewer/SCA_VdmGui.h"
 #include "korvac/viewer/SCA_ViewerGui.h"
 #include "libmor/SCA_FileSystem.h"
@@ -46,6 +51,7 @@ using Kind = SCA_ViewerCommand::Kind;
 namespace {
 
 constexpr uint16_t kLocalPort = 24503;
+constexpr int kLookPeriodMs = 10;
 
 // argv as the viewer's main receives it: the program, then the words.
 struct Argv {
@@ -517,6 +523,46 @@ TEST_F(Viewer, WhatACallReportsIsToldInOneBoxOnceItReturned) {
         EXPECT_EQ(m_Hook.Boxes[0].Text, QString::fromLatin1(box));
         EXPECT_FALSE(m_Hook.Boxes[0].InCall);
         EXPECT_EQ(m_Hook.Boxes[0].Connected, op != std::string("Login"));
+    }
+}
+
+// A login the service holds shows at once that the viewer is logging in, until the answer
+// comes; the sign's Cancel, which reaches it while the viewer waits, ends the viewer with no
+// box and nothing more asked.
+TEST_F(Viewer, AHeldLoginSaysSoUntilItIsAnsweredOrCancelled) {
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "answered");
+        std::atomic<bool> released{false};
+        m_Service.Queue("Login", Answer::Ok().HeldUntil([&released] { return released.load(); }));
+        m_Service.Standing("GetMonitorStats", Answer::Refused());
+        QString said;
+        QPointer<SCA_LoginSign> seen;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* sign = qobject_cast<SCA_LoginSign*>(widget);
+                if (sign != nullptr && sign->isVisible() && seen == nullptr) {
+                    seen = sign;
+                    said = sign->GetText();
+                    if (cancel) {
+                        // As the windowing system clicks: on the window, which hands it on.
+                        QPushButton* button = sign->GetCancelButton();
+                        QTest::mouseClick(sign->windowHandle(), Qt::LeftButton, {},
+                                          button->mapTo(sign, button->rect().center()));
+                    }
+                    released = true;
+                }
+            }
+        });
+        look.start(kLookPeriodMs);
+        m_Hook.Boxes.clear();
+        const int infos = m_Service.Count("GetServerInfo");
+        setenv(SCA_ViewerCommand::kPasswordVariable, "pw", 1);
+        EXPECT_EQ(Run({"-vdm", "4", "-host", "server-a", "-port", "8000", "-user", "ops"}), 0);
+        EXPECT_EQ(said, QStringLiteral("Logging in to server-a as ops ..."));
+        EXPECT_EQ(seen, nullptr) << "the sign outlived the login";
+        EXPECT_EQ(m_Service.Count("GetServerInfo"), infos + (cancel ? 0 : 1));
+        EXPECT_EQ(BoxTexts().isEmpty(), cancel) << BoxTexts().join('\n').toStdString();
     }
 }
 

@@ -16,10 +16,13 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
@@ -238,6 +241,46 @@ TEST_F(LiveWindow, DefaultConnectLogsInFetchesTheServiceAndFillsEveryPane) {
     // The connection's polls wait briefly, the user's commands longer.
     EXPECT_EQ(m_Service.LastCall("GetStatusEx")->TimeoutMs, SCA_ClientSession::kPollTimeoutMs);
     EXPECT_EQ(m_Service.LastCall("GetUserConfig")->TimeoutMs, SCA_ClientSession::kCallTimeoutMs);
+}
+
+// No Connect dialog stands over a connected window. A click on Connect while the service holds
+// the login is not taken (the button is disabled meanwhile), so it opens no dialog once the
+// login got in; and the saved login is not tried while the user chooses in the dialog.
+TEST_F(LiveWindow, NoConnectDialogOpensOverALoginThatGotIn) {
+    auto* toolBar = m_Window->findChild<QToolBar*>(QStringLiteral("ToolBar"));
+    ASSERT_NE(toolBar, nullptr);
+    QAction* connect = toolBar->actions().value(0);
+    ASSERT_EQ(connect->text(), QStringLiteral("Connect"));
+    // Clicked as the windowing system clicks: on the window, which hands it to the button.
+    toolBar->show();
+    m_Window->show();
+    QWidget* button = toolBar->widgetForAction(connect);
+    const QPoint at = button->mapTo(m_Window.get(), button->rect().center());
+    std::atomic<bool> released{false};
+    bool enabledWhileHeld = true;
+    m_Service.Queue("Login",
+                    Answer::Ok().HeldUntil([&released] { return released.load(); }).Doing([&] {
+                        QTimer::singleShot(0, qApp, [&] {
+                            enabledWhileHeld = connect->isEnabled();
+                            QTest::mouseClick(m_Window->windowHandle(), Qt::LeftButton, {}, at);
+                            released = true;
+                        });
+                    }));
+    ConnectionOf(m_Window)->DefaultConnect();
+    ASSERT_EQ(m_Window->CheckConnected(0), 1);
+    // What the waits held is handed back.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(enabledWhileHeld);
+    EXPECT_TRUE(connect->isEnabled());
+    EXPECT_TRUE(m_Hook.Dialogs.isEmpty());
+
+    ConnectionOf(m_Window)->Disconnect();
+    const int logins = m_Service.Count("Login");
+    m_Hook.OnExec = [this](QDialog*) { ConnectionOf(m_Window)->DefaultConnect(); };
+    connect->trigger();
+    EXPECT_EQ(m_Hook.Dialogs, QStringList{"Connect to Korvanta Server"});
+    EXPECT_EQ(m_Service.Count("Login"), logins);
+    EXPECT_EQ(m_Window->CheckConnected(0), 0);
 }
 
 TEST_F(LiveWindow, MonitorStatusStringsAreParsedOrRefused) {

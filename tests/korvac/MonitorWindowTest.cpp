@@ -306,6 +306,8 @@ TEST_F(MonitorWindow, AFailedPollClosesTheWindowOnceWithOneMessage) {
     m_Service.Queue("GetMonitorStatusEx", Answer::Refused());
     Tick(window.get());
     EXPECT_EQ(Boxes("Cannot update monitor status."), 1);
+    // Said by the window alone: the refused poll is not logged besides.
+    EXPECT_EQ(Logged("SCA_KorvantaInterface::GetMonitorStatusEx: the operation failed"), 0);
     EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_EQ(window->GetTimerId(), -1);
     const int polls = m_Service.Count("GetMonitorStatusEx");
@@ -741,6 +743,7 @@ TEST_F(MonitorWindow, CounterWindowPollsOnlyWhatIsNewAndAFreshSpanPerViewMode) {
     Tick(window.get());
     Tick(window.get());
     EXPECT_EQ(Boxes("The selected monitor no longer exists."), 1);
+    EXPECT_EQ(Logged("SCA_KorvantaInterface::GetCounterStatusEx: the operation failed"), 0);
     EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_EQ(window->GetTimerId(), -1);
 }

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "FakeMonitor.h"
@@ -301,35 +300,50 @@ TEST_F(WindowHost, ARefusedCommandIsAnsweredAlikeInEveryLiveWindowAndHost) {
     }
 }
 
-// The service goes away under a viewer's live window: the window says so once, outside any
-// call, and closes, which ends the viewer; the session's own words for the loss are no second
-// box, and no new connection is made.
-TEST_F(WindowHost, AViewerWhoseServiceWentSaysSoOnceAndEnds) {
-    const QString gone = QStringLiteral("Message: Cannot update monitor status.");
-    const std::tuple<bool, const char*, const char*, QString> cases[] = {
-        {false, "", "GetMonitorStatusEx", gone},
-        {false, "-counter", "GetCounterStatusEx",
-         QStringLiteral("Message: The selected monitor no longer exists.")},
-        {true, "", "GetMonitorProcessListStatusEx", gone},
-        {true, "-pid", "GetMonitorProcessCountersStatusEx", gone},
+// A viewer's live window whose poll fails says why once, outside any call, and closes, which
+// ends the viewer. A service gone or silent past the poll's wait is "Cannot update monitor
+// status." in every window, the counter's too: only the service's refusal tells that the
+// monitor or its counter is gone. The session's words for the loss and the client object's for
+// the refusal are no second box, and no new connection is made.
+TEST_F(WindowHost, AViewerWhosePollFailsSaysWhyOnceAndEnds) {
+    const QString failed = QStringLiteral("Message: Cannot update monitor status.");
+    const QString gone = QStringLiteral("Message: The selected monitor no longer exists.");
+    const Answer late = Answer::Ok().After(SCA_ClientSession::kPollTimeoutMs + 1);
+    struct Case {
+        bool OfProcesses;
+        const char* Item;
+        const char* Poll;
+        const char* How;
+        Answer Answered;
+        QString Told;
     };
-    for (const auto& [ofProcesses, item, poll, told] : cases) {
-        SCOPED_TRACE(poll);
+    const Case cases[] = {
+        {false, "", "GetMonitorStatusEx", "dropped", Answer::Dropped(), failed},
+        {false, "", "GetMonitorStatusEx", "refused", Answer::Refused(), failed},
+        {false, "-counter", "GetCounterStatusEx", "dropped", Answer::Dropped(), failed},
+        {false, "-counter", "GetCounterStatusEx", "late", late, failed},
+        {false, "-counter", "GetCounterStatusEx", "refused", Answer::Refused(), gone},
+        {true, "", "GetMonitorProcessListStatusEx", "dropped", Answer::Dropped(), failed},
+        {true, "-pid", "GetMonitorProcessCountersStatusEx", "dropped", Answer::Dropped(), failed},
+        {true, "-pid", "GetMonitorProcessCountersStatusEx", "refused", Answer::Refused(), failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Poll) + " " + c.How);
         FakeService service;
         service.Healthy();
         korvac_test::FakeMonitor counters;
         FakeProcessMonitor processes;
         uint32_t itemId = 0;
         std::vector<std::string> words = {
-            "-vdm",
-            std::to_string(InstallMonitor(ofProcesses, &service, &counters, &processes, &itemId))};
-        if (item[0] != '\0') {
-            words.insert(words.end(), {item, std::to_string(itemId)});
+            "-vdm", std::to_string(
+                        InstallMonitor(c.OfProcesses, &service, &counters, &processes, &itemId))};
+        if (c.Item[0] != '\0') {
+            words.insert(words.end(), {c.Item, std::to_string(itemId)});
         }
         SCA_VdmGui* viewer = nullptr;
-        const WhenShown<QDialog> shown([&, poll = poll](QDialog* window) {
+        const WhenShown<QDialog> shown([&](QDialog* window) {
             m_Hook.Watched = viewer->GetSession();
-            service.Queue(poll, Answer::Dropped());
+            service.Queue(c.Poll, c.Answered);
             EXPECT_TRUE(korvanta_test::WaitUntilPumping("the window to close",
                                                         [&] { return !window->isVisible(); }));
         });
@@ -338,7 +352,7 @@ TEST_F(WindowHost, AViewerWhoseServiceWentSaysSoOnceAndEnds) {
         m_Hook.Watched = nullptr;
         EXPECT_EQ(service.Count("Login"), 1);
         ASSERT_EQ(m_Hook.Boxes.size(), 1u);
-        EXPECT_EQ(m_Hook.Boxes[0].Title + ": " + m_Hook.Boxes[0].Text, told);
+        EXPECT_EQ(m_Hook.Boxes[0].Title + ": " + m_Hook.Boxes[0].Text, c.Told);
         EXPECT_FALSE(m_Hook.Boxes[0].InCall);
     }
 }
