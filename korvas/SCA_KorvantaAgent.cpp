@@ -240,8 +240,8 @@ int SCA_KorvantaAgent::LoginEx2(SCA_ConfigObj* loginData, SCA_ConfigObj** loginR
         SCA_StrnCpy(m_UserName, user, sizeof(m_UserName));
     }
     // A login from a peer that must wait is held until its turn, never refused unchecked but
-    // to make room for a peer that holds fewer connections: the administrator gets in from an
-    // address where someone else guesses.
+    // to make room for a connection of a peer in good standing: the administrator gets in from
+    // an address where someone else guesses.
     const char* peer = m_Connection->GetPeerKey();
     const char* from = m_Connection->GetPeerName();
     uint64_t checkStart = 0;
@@ -263,7 +263,7 @@ int SCA_KorvantaAgent::LoginEx2(SCA_ConfigObj* loginData, SCA_ConfigObj** loginR
                       peer, std::max(1u, (waitMs + kMsPerSecond - 1) / kMsPerSecond));
         report(SCA_LEVEL_ERROR,
                "SCA_KorvantaAgent::LoginEx2: login of %s@%s (%s) refused unchecked to make room "
-               "for a peer that holds fewer connections: %s",
+               "for a connection of a peer in good standing: %s",
                user, host, from, refusal);
     } else if (IsLoginRefused(mode, refusal, sizeof(refusal))) {
         report(SCA_LEVEL_ERROR, "SCA_KorvantaAgent::LoginEx2: login of %s@%s (%s) refused: %s",

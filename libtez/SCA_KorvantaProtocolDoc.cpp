@@ -10,6 +10,7 @@
 #include "libtez/SCA_KorvantaInterface.h"
 #include "libtez/SCA_KorvantaMonitorRow.h"
 #include "libtez/SCA_KorvantaServerStatus.h"
+#include "libtez/SCA_KorvantaStrangersDoc.h"
 #include "libtez/SCA_TezProcessStatusText.h"
 #include "model/SCA_ConfigObj.h"
 #include "model/SCA_DebugLog.h"
@@ -41,8 +42,6 @@
 #include "model/SCA_TezReportInfo.h"
 #include "model/SCA_TezTaskStatus.h"
 #include "model/SCA_TezVocabulary.h"
-#include "net/SCA_NetLoginThrottle.h"
-#include "net/SCA_NetStrangerPolicy.h"
 #include "perf/SCA_PerfCounterDoc.h"
 
 namespace {
@@ -612,86 +611,8 @@ std::string SCA_KorvantaProtocolDoc::Session(const SessionLimits& limits) {
            "- A service takes at most " +
            Number(limits.Connections) + " connections (the advanced option \"" +
            limits.ConnectionsOption +
-           "\" changes that). A connection that has not logged in is a stranger. Strangers are "
-           "counted by peer: an address, or on this computer the user that owns the client's "
-           "socket (see the login above); a connection whose client left before the service "
-           "took it takes no place. They hold at most a " +
-           Number(limits.StrangerShare) + "th of the connections and " +
-           Number(limits.StrangersPerPeer) + " of one peer. A stranger's frame carries at most " +
-           Number(limits.StrangerMaxPayload) + " bytes; it has " +
-           Number(limits.StrangerLoginMs / kMsPerSecond) + " s from its arrival to log in, and " +
-           Number(limits.StrangerRequests) +
-           " requests (the login included) before it logs in; then it is closed. A client "
-           "answers the greeting and logs in at once, and a stranger keeps its place while it "
-           "does the same. A peer is in good standing while it has no penalty. A failed login "
-           "costs its peer " +
-           Number(SCA_NetStrangerPolicy::kPenaltyStepMs / kMsPerSecond) +
-           " s from its check for every failure not yet forgotten (see the login above), up to " +
-           Number(SCA_NetStrangerPolicy::kLongestPenaltyMs / kMsPerSecond) +
-           " s: a typo costs seconds, a guesser stays out. A stranger closed for how it behaved "
-           "(no answer to the greeting, no login in time, too many requests, a broken frame, or "
-           "made to give way for waiting on its own client) costs as much, a while that grows "
-           "with each such closing up to the same. When the strangers fill their share, or the "
-           "connections the cap, a new connection of any peer takes the place of a stranger, of "
-           "whichever peer, that waits on its own client (has not answered the greeting, sent "
-           "no request or not read its reply for " +
-           Number(SCA_NetStrangerPolicy::kPaceMs / kMsPerSecond) +
-           " s); a new connection of a peer in good standing also takes the place of a stranger "
-           "whose peer is not: one that has not answered the greeting first, then one idle, "
-           "then one whose reply waits, then a login held for its turn, which is refused "
-           "unchecked; the peer that holds the most gives first. Lost standing thus keeps a "
-           "peer from the places of strangers that move towards a login, never from those that "
-           "wait on their clients. Then a stranger of the peer that holds the most gives way "
-           "when that one holds at least two more than the new connection's own: one that has "
-           "not answered the greeting, then one idle, then a login held for its turn. Last, for "
-           "a peer in good standing, the oldest stranger that has not answered the greeting or "
-           "waits between requests gives way, whatever its peer: a flood from more addresses "
-           "than there are places turns each place over no faster than it comes, and a client "
-           "that logs in at once is in before its turn to go. Connections that wait in the "
-           "kernel's queue together are shared out the same way before any is served: of one "
-           "peer only its newest " +
-           Number(limits.StrangersPerPeer) +
-           ", and of all only as many as there are places, each peer's newest before any "
-           "peer's second, and so on, those of peers that hold fewer strangers first; the "
-           "others are closed at once. "
-           "A new stranger whose own peer holds " +
-           Number(limits.StrangersPerPeer) +
-           " takes the place of one of its own that has not answered the greeting, else of one "
-           "idle or not reading its reply, never of its own held login. A request being carried "
-           "out never gives way, nor one that has arrived from a peer in good standing: a "
-           "client of such a peer that answered the greeting and sent its login is answered. "
-           "So slow readers, silent connections and guessers, from however many "
-           "addresses or local users, keep out no client of a peer in good standing, and those "
-           "that wait on their clients keep out no client at all, whatever its peer's standing "
-           "after a mistyped password. A new "
-           "connection is refused when logged-in clients fill the cap, when every stranger of "
-           "its own peer is under way, or when no stranger may give way to it; the service's "
-           "log names which, once at once and then once a minute, as it counts the strangers "
-           "closed and the connections it could not accept, and at its stop what it counted "
-           "since. What is not promised: clients that the service cannot tell apart (one remote "
-           "address shared by many computers, or one local user) are one peer and share its "
-           "standing, so a crowd of clients that log in at once as one peer, or a flood or a "
-           "guesser of that same peer, may take a client's place or hold its login up to the "
-           "longest wait (on a built service, a guesser running as the administrator's own user "
-           "on " +
-           Number(limits.StrangersPerPeer - 1) +
-           " connections held each of its logins 28 to 32 s, so that it logged in 4 times in "
-           "90 s; on " +
-           Number(limits.StrangersPerPeer) +
-           ", every place of that user held a login and its connections were refused, 0 of 45 "
-           "in 90 s); and new connections from more addresses than there are places for "
-           "strangers, each address new to the service, that come so fast that every place "
-           "turns over before a client's login arrives, can close a client's connection before "
-           "its login arrives, and the client must connect again (on a built service, silent "
-           "connections from 1024 addresses in turn let the administrator in at its first "
-           "connection 23 of 23 times at 3000 a second, 22 of 23 at 5000, 15 at 8000, 12 at "
-           "12000 and 8 at 16000 with the computer at load 1 to 3, and 23, 23, 16, 6 and 8 of "
-           "23 at load 13 to 17; connecting again it was in every time, within 1.8 s; floods "
-           "of 16000 a second from 8 or from 64 addresses let it in at its first connection 23 "
-           "of 23 times at either load). With " +
-           Number(limits.StrangersPerPeer) + " strangers a peer gets at most " +
-           Number(SCA_NetLoginThrottle::MostChecksPerMinute(limits.StrangersPerPeer)) +
-           " failed logins checked in any minute.\n"
+           "\" changes that). A connection that has not logged in is a stranger: what it may "
+           "take and what its client does are under Strangers below.\n"
            "- Operations that change the service or reveal a secret need the login; the status "
            "and information queries and the login itself do not.\n"
            "- Times are absolute times: 100-ns units since 1970-01-01 00:00 UTC (" +
@@ -700,7 +621,8 @@ std::string SCA_KorvantaProtocolDoc::Session(const SessionLimits& limits) {
            "- A client keeps up with a service by polling GetStatusEx every second, and asks for "
            "the rest only when its fields say so: the monitors again when "
            "\"MonitorsStatusId\" changed, the log when \"LastDebugMessageId\" did, the sounds "
-           "when \"LastSoundActionTime\" rose.\n\n";
+           "when \"LastSoundActionTime\" rose.\n\n" +
+           SCA_KorvantaStrangersDoc::Text(limits);
 }
 
 std::string SCA_KorvantaProtocolDoc::Replies() {

@@ -82,10 +82,10 @@ std::string LoginSecurity() {
            " minutes after the last. A held login is dropped without being checked, and without "
            "an answer, when its connection is reset or its server stops; a client that shuts "
            "down its sending side after its login, or closes, is answered in its turn as any "
-           "other. A held login gives way to a connection of a peer in good standing, or of "
-           "another peer that holds at least two fewer connections that have not logged in, "
-           "when those fill their share (see Session): it is then refused unchecked with \"too "
-           "many failed logins from <peer>; try again in <n> s\" and its connection closed.\n\n";
+           "other. A held login gives way to a connection of a peer in good standing when "
+           "connections that have not logged in fill their share (see Session): it is then "
+           "refused unchecked with \"too many failed logins from <peer>; try again in <n> s\" "
+           "and its connection closed.\n\n";
 }
 
 } // namespace

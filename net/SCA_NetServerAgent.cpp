@@ -202,16 +202,25 @@ void SCA_NetServerAgent::EndAnswer() {
 
 void SCA_NetServerAgent::Misbehaved(bool tooManyRequests, uint32_t error) {
     // A time-out here is the stranger's own: the greeting unanswered, or its time to log in
-    // spent. One that closes or is closed by the server did nothing wrong.
-    if (!IsAuthenticated() && !IsStopping() &&
-        (tooManyRequests || error == SCA_NET_ERROR_TIMEOUT || SCA_NetIsProtocolFault(error))) {
-        m_Server->StrangerMisbehaved(this);
+    // spent. One closed by the server did nothing wrong, nor one that closes after its
+    // requests; one that closes before any kept a place that no login came from, as one
+    // closed for its idling does, and may come again at once.
+    if (IsAuthenticated() || IsStopping()) {
+        return;
+    }
+    if (tooManyRequests || error == SCA_NET_ERROR_TIMEOUT || SCA_NetIsProtocolFault(error)) {
+        m_Server->StrangerMisbehaved(this, false);
+    } else if (m_StrangerRequests == 0) {
+        m_Server->StrangerMisbehaved(this, true);
     }
 }
 
 bool SCA_NetServerAgent::MayAskMore() {
+    if (IsAuthenticated()) {
+        return true;
+    }
     const uint32_t most = m_Server->GetStrangerMaxRequests();
-    return IsAuthenticated() || most == 0 || ++m_StrangerRequests <= most;
+    return ++m_StrangerRequests <= most || most == 0;
 }
 
 SCA_NetServerAgent* SCA_NetServerAgent::Current() {

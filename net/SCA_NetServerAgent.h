@@ -65,9 +65,9 @@ public:
     // For a login handler, on the connection's thread: holds the login until the login
     // throttle lets its peer's next login be checked (SCA_NetLoginThrottle). 1 with *startMs,
     // when the check may begin; 0 when the login is not to be checked: the connection stops,
-    // its peer is gone (reset, not merely half-closed), or it gave its place to a peer that
-    // holds fewer (HasGivenWay). A login dropped but for giving way gets no answer: the
-    // connection ends instead, and its client connects again.
+    // its peer is gone (reset, not merely half-closed), or it gave its place to a connection
+    // of a peer in good standing (HasGivenWay). A login dropped but for giving way gets no answer:
+    // the connection ends instead, and its client connects again.
     int AwaitLoginTurn(uint64_t* startMs);
     // 1 when the login held last gave way to make room for another peer's connection: it is
     // to be refused unchecked, and the connection ends once that answer is out.
@@ -116,7 +116,7 @@ private:
     void EndAnswer();
     // The connection ended with error: when a stranger broke the rules its server sets for
     // strangers (no answer to the greeting, no login in time, too many requests, a broken
-    // frame), its peer loses its standing.
+    // frame), or its client closed it before any request, its peer loses its standing.
     void Misbehaved(bool tooManyRequests, uint32_t error);
     // Whether a stranger may make one more request before it logs in.
     bool MayAskMore();

@@ -54,24 +54,37 @@ SCA_NetStrangerPolicy::Admit(const std::string& peer, const std::vector<Stranger
         OfOwnPeer(peer, strangers, nowMs, &decision.Order);
     } else if (full) {
         decision.IfNoneGivesWay = Verdict::StrangersFull;
-        const bool inGoodStanding = IsInGoodStanding(peer, nowMs);
-        ByConduct(strangers, counts, inGoodStanding, nowMs, &decision.Order);
+        const Standing good = StandingOf(peer, counts, nowMs);
+        ByConduct(strangers, counts, good, good.at(peer), nowMs, &decision.Order);
         ByCrowding(peer, strangers, counts, &decision.Order);
-        if (inGoodStanding) {
-            ByAge(strangers, &decision.Order);
-        }
+        ByAge(strangers, good, good.at(peer), &decision.Order);
     }
     return decision;
 }
 
-void SCA_NetStrangerPolicy::ByAge(const std::vector<Stranger>& strangers,
-                                  std::vector<Choice>* order) {
+SCA_NetStrangerPolicy::Standing SCA_NetStrangerPolicy::StandingOf(const std::string& peer,
+                                                                  const Counts& counts,
+                                                                  uint64_t nowMs) const {
+    Standing good;
+    std::lock_guard<std::mutex> hold(m_Lock);
+    good[peer] = IsInGoodStandingLocked(peer, nowMs);
+    for (const auto& [other, count] : counts) {
+        good[other] = IsInGoodStandingLocked(other, nowMs);
+    }
+    return good;
+}
+
+void SCA_NetStrangerPolicy::ByAge(const std::vector<Stranger>& strangers, const Standing& good,
+                                  bool newcomerInGoodStanding, std::vector<Choice>* order) {
     // Every place is kept by a newer connection than a client needs to log in: a flood from
     // more peers than there are places. The oldest of those that wait gives way, so that each
     // place turns over no faster than the flood comes, and a client that logs in at once is in
-    // before its turn to go.
+    // before its turn to go. A newcomer out of standing competes so only with strangers whose
+    // peers are out of standing too: those that left before a request and come again at once
+    // would otherwise keep it out for as long as they go on.
     for (const Stranger& stranger : strangers) {
-        if (stranger.What == Doing::Greeting || stranger.What == Doing::Waiting) {
+        if ((stranger.What == Doing::Greeting || stranger.What == Doing::Waiting) &&
+            (newcomerInGoodStanding || !good.at(stranger.Peer))) {
             order->push_back({stranger.Id, stranger.What, false, false});
         }
     }
@@ -123,20 +136,13 @@ SCA_NetStrangerPolicy::CountByPeer(const std::vector<Stranger>& strangers) {
 }
 
 void SCA_NetStrangerPolicy::ByConduct(const std::vector<Stranger>& strangers, const Counts& counts,
-                                      bool newcomerInGoodStanding, uint64_t nowMs,
-                                      std::vector<Choice>* order) const {
+                                      const Standing& good, bool newcomerInGoodStanding,
+                                      uint64_t nowMs, std::vector<Choice>* order) {
     // Rank, the peer's count (more first), when it began: the order strangers give way in.
     using Key = std::tuple<int, int64_t, uint64_t>;
     std::vector<std::pair<Key, Choice>> ranked;
-    std::map<std::string, bool> good;
-    {
-        std::lock_guard<std::mutex> hold(m_Lock);
-        for (const auto& [peer, count] : counts) {
-            good[peer] = IsInGoodStandingLocked(peer, nowMs);
-        }
-    }
     for (const Stranger& stranger : strangers) {
-        const bool inGoodStanding = good[stranger.Peer];
+        const bool inGoodStanding = good.at(stranger.Peer);
         int rank = -1;
         switch (stranger.What) {
         case Doing::Greeting:
@@ -189,9 +195,6 @@ void SCA_NetStrangerPolicy::ByCrowding(const std::string& peer,
     for (const std::string& other : peers) {
         Append(strangers, other, Doing::Greeting, order);
         Append(strangers, other, Doing::Waiting, order);
-        if (other != peer) {
-            Append(strangers, other, Doing::HeldLogin, order);
-        }
     }
 }
 

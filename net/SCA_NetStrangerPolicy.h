@@ -21,8 +21,8 @@ class SCA_NetLoginThrottle;
 //   its check for every failure the login throttle still remembers of the peer, up to
 //   kLongestPenaltyMs: a typo costs seconds, a guesser stays out. A stranger closed for its
 //   conduct (no answer to the greeting, no login within its time, too many requests, a broken
-//   frame, or made to give way for waiting on its own client) costs as much again, growing with
-//   each such closing up to the same.
+//   frame, or made to give way for waiting on its own client), or closed by its client before
+//   any request, costs as much again, growing with each such closing up to the same.
 // - When the strangers fill their share or the cap, a stranger that waits on its own client
 //   (silent, idle or not reading its reply for kPaceMs) gives way to any newcomer, from
 //   whichever peer; a newcomer of a peer in good standing also takes the place of a stranger
@@ -32,13 +32,14 @@ class SCA_NetLoginThrottle;
 //   waited longest. Lost standing thus keeps a peer from the places of strangers moving
 //   towards a login, never from those that wait on their clients.
 // - Then crowding: a peer that holds at least two more strangers than the newcomer's own (or
-//   the newcomer's own, when that one holds the most) gives way: one that never answered, then
-//   one idle, then, of another peer only, a login held for its turn. Two more, not one: two
-//   peers one apart would otherwise take each other's places in turn for ever.
-// - Last, for a newcomer of a peer in good standing, the oldest stranger that waits gives way,
-//   whatever its peer: when every place is kept by one younger than kPaceMs (a flood from more
-//   peers than there are places), each place turns over no faster than the flood comes, and a
-//   client that logs in at once is in long before its turn to go.
+//   the newcomer's own) gives way: one that never answered, then one idle; never a held login,
+//   which only a newcomer in good standing takes. Two more, not one: two peers one apart would
+//   otherwise take each other's places in turn for ever.
+// - Last, the oldest stranger that waits gives way: whatever its peer for a newcomer in good
+//   standing, of a peer out of standing for one that is not. When every place is kept by one
+//   younger than kPaceMs (a flood from more peers than there are places, or strangers that
+//   close before the pace and come again), each place turns over no faster than the flood
+//   comes, and a client that logs in at once is in long before its turn to go.
 // - A newcomer whose own peer holds maxPerPeer strangers takes the place of its own that never
 //   answered, else of its own idle or not reading its reply; never of its own held login, so
 //   that a guesser cannot end the login its administrator, told from it by nothing, waits with.
@@ -125,16 +126,21 @@ public:
 private:
     // How many strangers each peer holds (the newcomer's too, maybe none).
     using Counts = std::map<std::string, uint32_t>;
+    // Whether each of those peers is in good standing.
+    using Standing = std::map<std::string, bool>;
 
     static Counts CountByPeer(const std::vector<Stranger>& strangers);
+    Standing StandingOf(const std::string& peer, const Counts& counts, uint64_t nowMs) const;
     bool IsInGoodStandingLocked(const std::string& peer, uint64_t nowMs) const;
     // Strangers that wait on their own clients, and for a newcomer in good standing those of
     // peers that are not.
-    void ByConduct(const std::vector<Stranger>& strangers, const Counts& counts,
-                   bool newcomerInGoodStanding, uint64_t nowMs, std::vector<Choice>* order) const;
+    static void ByConduct(const std::vector<Stranger>& strangers, const Counts& counts,
+                          const Standing& good, bool newcomerInGoodStanding, uint64_t nowMs,
+                          std::vector<Choice>* order);
     static void ByCrowding(const std::string& peer, const std::vector<Stranger>& strangers,
                            const Counts& counts, std::vector<Choice>* order);
-    static void ByAge(const std::vector<Stranger>& strangers, std::vector<Choice>* order);
+    static void ByAge(const std::vector<Stranger>& strangers, const Standing& good,
+                      bool newcomerInGoodStanding, std::vector<Choice>* order);
     static void OfOwnPeer(const std::string& peer, const std::vector<Stranger>& strangers,
                           uint64_t nowMs, std::vector<Choice>* order);
 

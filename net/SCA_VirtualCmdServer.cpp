@@ -444,7 +444,9 @@ bool SCA_VirtualCmdServer::Tally::IsDue(bool atStop) {
 
 void SCA_VirtualCmdServer::ReportClosedStrangers(bool atStop) {
     m_ClosedForConduct += m_Misbehaved.exchange(0);
-    m_ClosedStrangers.Count = m_ClosedToMakeRoom + m_ClosedForConduct + m_GoneBeforeServed;
+    m_LeftUnasked += m_Left.exchange(0);
+    m_ClosedStrangers.Count =
+        m_ClosedToMakeRoom + m_ClosedForConduct + m_LeftUnasked + m_GoneBeforeServed;
     if (!m_ClosedStrangers.IsDue(atStop)) {
         return;
     }
@@ -453,11 +455,13 @@ void SCA_VirtualCmdServer::ReportClosedStrangers(bool atStop) {
         "SCA_VirtualCmdServer::ThreadFunc: connections that had not logged in, closed to make "
         "room for new ones: %u, of them logins held for their turn and refused unchecked: %u; "
         "closed for how they behaved (no answer to the greeting, no login in time, too many "
-        "requests, a broken frame): %u; gone before they were served: %u",
-        m_ClosedToMakeRoom, m_GaveWayLogins, m_ClosedForConduct, m_GoneBeforeServed);
+        "requests, a broken frame): %u; closed by their clients before any request: %u; gone "
+        "before they were served: %u",
+        m_ClosedToMakeRoom, m_GaveWayLogins, m_ClosedForConduct, m_LeftUnasked, m_GoneBeforeServed);
     m_ClosedToMakeRoom = 0;
     m_GaveWayLogins = 0;
     m_ClosedForConduct = 0;
+    m_LeftUnasked = 0;
     m_GoneBeforeServed = 0;
 }
 
@@ -505,13 +509,13 @@ void SCA_VirtualCmdServer::ReportFailedAccepts(bool atStop) {
     m_FailedAccepts.Count = 0;
 }
 
-void SCA_VirtualCmdServer::StrangerMisbehaved(SCA_NetServerAgent* agent) {
+void SCA_VirtualCmdServer::StrangerMisbehaved(SCA_NetServerAgent* agent, bool left) {
     // Standing decides only who keeps a place where strangers share them.
     if (m_MaxStrangers.load() == 0 && m_MaxStrangersPerPeer.load() == 0) {
         return;
     }
     m_StrangerPolicy.Penalise(agent->GetPeerKey(), SCA_NetLoginThrottle::NowMs());
-    ++m_Misbehaved;
+    ++(left ? m_Left : m_Misbehaved);
 }
 
 SCA_NetServerAgent* SCA_VirtualCmdServer::TakeAgent(bool finishedOnly) {

@@ -94,7 +94,8 @@ public:
     // local user never takes another's places. A connection that would pass a limit, or the
     // connection cap, takes the place of a stranger that SCA_NetStrangerPolicy names, else it is
     // refused. A stranger closed for its conduct (no answer to the greeting, no login within
-    // its time, too many requests, a broken frame) costs its peer its standing for a while.
+    // its time, too many requests, a broken frame), or closed by its client before any request,
+    // costs its peer its standing for a while.
     void SetStrangerLimits(uint32_t maxStrangers, uint32_t maxPerPeer, uint32_t maxRequests = 0);
     uint32_t GetMaxStrangers() const { return m_MaxStrangers.load(); }
     uint32_t GetMaxStrangersPerPeer() const { return m_MaxStrangersPerPeer.load(); }
@@ -140,7 +141,8 @@ private:
     int Dispatch(SCA_NetServerAgent* agent, SCA_NetMessage* request, SCA_NetMessage* reply);
     uint32_t LoginModeForGreeting(SCA_NetServerAgent* agent);
     void AgentEnded();
-    void StrangerMisbehaved(SCA_NetServerAgent* agent);
+    // A stranger closed for its conduct, or whose client left before any request (left).
+    void StrangerMisbehaved(SCA_NetServerAgent* agent, bool left);
 
     int Listen(uint32_t* error);
     int StartListener(uint32_t* error);
@@ -209,14 +211,17 @@ private:
     };
     // Strangers closed to make room (and of them, held logins refused), those whose clients
     // had gone before they were served, connections refused (and the last, which its line
-    // names), accepts that failed (and the last error); strangers closed for their conduct,
-    // counted by their own threads. The closed strangers' count is the sum of its parts.
+    // names), accepts that failed (and the last error); strangers closed for their conduct and
+    // those their clients left before any request, counted by their own threads. The closed
+    // strangers' count is the sum of its parts.
     Tally m_ClosedStrangers;
     uint32_t m_ClosedToMakeRoom = 0;
     uint32_t m_GaveWayLogins = 0;
     uint32_t m_ClosedForConduct = 0;
+    uint32_t m_LeftUnasked = 0;
     uint32_t m_GoneBeforeServed = 0;
     std::atomic<uint32_t> m_Misbehaved{0};
+    std::atomic<uint32_t> m_Left{0};
     Tally m_Refused;
     std::string m_LastRefusedPeer;
     Room m_LastRefusal = Room::Served;

@@ -477,6 +477,8 @@ enum class Conduct {
     Silent,
     // Answer the greeting, then send nothing.
     Idle,
+    // Answer the greeting, close before the pace, and connect again at once.
+    LeaveUnasked,
 };
 
 // Where a row's connections stand, as the service is to see them; an owner of kNoOwner is
@@ -584,6 +586,14 @@ TEST_F(AgentLoginTest, NoStrangerHeldOrNotKeepsTheAdministratorOut) {
          0,
          false,
          true},
+        {"the administrator mistyped once, then 64 remote addresses leave before the pace and "
+         "come again",
+         peers("198.51.105.", 1, kPlaces, SCA_NetPeer::kNoOwner, 1),
+         Conduct::LeaveUnasked,
+         {"203.0.113.16"},
+         0,
+         false,
+         true},
     };
     UseMode(SCA_KORVANTA_LOGIN_SIGNATURE);
     SCA_ManualClock clock;
@@ -622,12 +632,23 @@ TEST_F(AgentLoginTest, NoStrangerHeldOrNotKeepsTheAdministratorOut) {
                 }));
                 continue;
             }
-            if (row.Does == Conduct::SlowRead || row.Does == Conduct::Idle) {
+            if (row.Does != Conduct::Guess) {
                 readers.push_back(std::make_unique<SCA_NetTransport>());
                 uint32_t error = 0;
                 ASSERT_EQ(1, readers.back()->Connect("127.0.0.1", m_Ctrl.GetServerPort(),
                                                      korvas_test::kGreetingWaitMs, &error));
-                if (row.Does == Conduct::Idle) {
+                if (row.Does == Conduct::LeaveUnasked) {
+                    // The clock stands still: its next connection is as young as the pace.
+                    readers.back()->Shutdown();
+                    ASSERT_TRUE(korvanta_test::WaitUntil("its peer to lose its standing", [&] {
+                        return !server->GetStrangerPolicy()->IsInGoodStanding(
+                                   peer.Key(), SCA_NetLoginThrottle::NowMs()) &&
+                               server->GetStrangerCount(peer.Key().c_str()) == 0;
+                    }));
+                    ASSERT_EQ(1, readers.back()->Connect("127.0.0.1", m_Ctrl.GetServerPort(),
+                                                         korvas_test::kGreetingWaitMs, &error));
+                }
+                if (row.Does != Conduct::SlowRead) {
                     continue;
                 }
                 SCA_NetMessage request;

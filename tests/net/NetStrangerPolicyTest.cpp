@@ -100,6 +100,14 @@ TEST(NetStrangerPolicyTest, WhoGivesWayToANewcomer) {
         strangers[6].What = Doing::Greeting;
         return strangers;
     };
+    // Two held logins of one peer beside the others.
+    const auto heldBeside = [](std::vector<SCA_NetStrangerPolicy::Stranger> strangers) {
+        for (const auto& held : Crowd("192.0.2.", 1, 2, Doing::HeldLogin, kJustNow)) {
+            strangers.push_back(
+                {static_cast<uint32_t>(strangers.size() + 1), held.Peer, held.What, held.SinceMs});
+        }
+        return strangers;
+    };
     const std::string remote = "203.0.113.9";
     const std::vector<PolicyRow> rows = {
         {"a free place", Crowd("198.51.100.", 63, 1, Doing::Greeting, kLongAgo), remote, "", "",
@@ -125,7 +133,13 @@ TEST(NetStrangerPolicyTest, WhoGivesWayToANewcomer) {
          Crowd("198.51.100.", 64, 1, Doing::Waiting, kLongAgo), remote, remote, "",
          "StrangersFull, first 1 Waiting for its conduct"},
         {"a newcomer not in good standing takes no place of one moving towards a login",
+         Crowd("198.51.100.", 64, 1, Doing::Greeting, kJustNow), remote, remote, "",
+         "StrangersFull, nobody asked"},
+        {"but one of a peer out of standing too, as one whose client left unasked is",
          Crowd("198.51.100.", 64, 1, Doing::Greeting, kJustNow), remote, remote, "198.51.100.7",
+         "StrangersFull, first 7 Greeting"},
+        {"a peer that holds two more gives no held login to a newcomer not in good standing",
+         heldBeside(Crowd("198.51.100.", 62, 1, Doing::Waiting, kJustNow)), remote, remote, "",
          "StrangersFull, nobody asked"},
         {"crowding: the peer that holds two more gives its oldest first",
          Crowd("198.51.100.", 1, 64, Doing::Waiting, kJustNow), remote, remote, "",
