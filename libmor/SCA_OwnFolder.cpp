@@ -10,6 +10,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -110,6 +112,21 @@ bool Add(Survey* survey, const std::string& path, uint32_t code, std::string men
     return true;
 }
 
+// What a folder of another user's mend offers besides the chown, which may take that user's own
+// folder from it.
+constexpr std::string_view kRunAsOwner = ", or run as the user that owns it";
+constexpr std::string_view kMoveOut = ", or move it out of the folder if it is that user's";
+
+// The alternative that ends mend, if any (a quoted path may hold the same words).
+std::string_view Alternative(std::string_view mend) {
+    for (const std::string_view alternative : {kRunAsOwner, kMoveOut}) {
+        if (mend.ends_with(alternative)) {
+            return alternative;
+        }
+    }
+    return {};
+}
+
 // The owner and write checks that folders and files share; both faults where both hold.
 bool CheckOwnerAndWriters(Survey* survey, const std::string& path, const struct stat& info) {
     const bool folder = S_ISDIR(info.st_mode);
@@ -119,11 +136,11 @@ bool CheckOwnerAndWriters(Survey* survey, const std::string& path, const struct 
         // be. Not root's: a program is not to run as root for want of a chown.
         const bool others = folder && info.st_uid != kRoot;
         const bool theirs = info.st_uid == survey->FolderOwner;
-        const std::string other = !others  ? ""
-                                  : theirs ? ", or run as the user that owns it"
-                                           : ", or move it out of the folder if it is that user's";
+        const std::string_view other = !others  ? std::string_view()
+                                       : theirs ? kRunAsOwner
+                                                : kMoveOut;
         if (Add(survey, path, SCA_FILE_ERROR_OTHER_OWNER,
-                "chown " + OwnerWords(*survey) + " " + SCA_ShellWord(path) + other) &&
+                "chown " + OwnerWords(*survey) + " " + SCA_ShellWord(path) + std::string(other)) &&
             others && !theirs) {
             survey->Check->Taken.push_back(path);
         }
@@ -199,9 +216,8 @@ void MendUnseen(Survey* survey, const std::string& path) {
     for (tagSCA_OWN_FAULT& fault : survey->Check->Faults) {
         if (fault.Path == path && fault.Code == SCA_FILE_ERROR_OTHER_OWNER) {
             const std::string word = SCA_ShellWord(Resolved(path));
-            const size_t other = fault.Mend.find(", or ");
             fault.Mend = "chown -R " + OwnerWords(*survey) + " " + word + " && chmod -R go-w " +
-                         word + (other == std::string::npos ? "" : fault.Mend.substr(other));
+                         word + std::string(Alternative(fault.Mend));
         }
     }
 }
